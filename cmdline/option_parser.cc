@@ -1,0 +1,2 @@
+#include "cmdline/option_parser.h"
+// To be written.

@@ -1,0 +1,2 @@
+#include "cmdline/wrapped_text_writer.h"
+// To be written.

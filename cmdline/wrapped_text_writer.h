@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+// Builds help text lines of at most line_width characters from unbreakable pieces;
+// every line after a break starts with indent spaces.
+class WrappedTextWriter {
+public:
+    explicit WrappedTextWriter(std::ostream& out) : out(out) {}
+
+    void append(const std::string& text, bool new_line_first = false);
+    void append_lines(const std::string& text);
+    void finish();
+
+    std::ostream& out;
+    std::uint32_t line_width = 96;
+    std::string line;
+    std::uint32_t indent = 10;
+};

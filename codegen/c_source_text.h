@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+class CodeImage;
+
+// Words at this byte address and above are never written: the target loads only the
+// first 56 KiB.
+constexpr long kWriterLimit = 0160000;
+
+// The largest record written: avr-gcc refuses objects above 32,767 bytes, so longer
+// blocks are split into records of this many words.
+constexpr unsigned kMaxRecordWords = 8192;
+
+// Builds the whole text of the generated C file. generated_at is the time shown in the
+// header, already broken down in the zone it is to be shown in.
+std::string format_c_source(const CodeImage& image, const std::string& output_path,
+                            const std::string& command_line_echo, const std::tm& generated_at);
+
+// Number of loaded words at kWriterLimit and above, which the file leaves out.
+unsigned count_words_beyond_writer_limit(const CodeImage& image);

@@ -1,0 +1,7 @@
+#include "codegen/code_image.h"
+
+void CodeImage::clear()
+{
+    memory.clear();
+    entry_address = kNoEntryAddress;
+}
