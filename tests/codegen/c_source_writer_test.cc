@@ -1,0 +1,249 @@
+#include "codegen/c_source_text.h"
+#include "codegen/code_image.h"
+#include "codegen/conversion_error.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "build_config.h"
+#include "test_util.h"
+
+namespace {
+
+using test_util::make_image;
+using test_util::read_file;
+
+const std::string kEcho = "recmint -ml serial.lst -cs pdp11data.inc -cid basicCode -ea start";
+
+// Golden files carry the default contact address; a build with another one still passes.
+std::string with_default_contact(std::string text)
+{
+    const std::string configured = RECMINT_CONTACT;
+    const std::string fallback = "recmint@example.org";
+    if (const auto at = text.find("Contact     : " + configured); at != std::string::npos)
+        text.replace(at + 14, configured.size(), fallback);
+    return text;
+}
+
+// Writes the image with the header time fixed and returns the file's text.
+std::string generate(const CodeImage& image, const std::string& name = "pdp11data.inc")
+{
+    test_util::TempDir dir;
+    test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1766311200");
+    const auto path = dir / name;
+    image.write_c_source(path.string(), kEcho);
+    std::string text = read_file(path);
+    // The header's first line names the path; keep only the file name for comparisons.
+    const std::string full = path.string();
+    if (const auto at = text.find(full); at != std::string::npos)
+        text.replace(at, full.size(), name);
+    return with_default_contact(text);
+}
+
+void store_words(CodeImage& image, long start, std::initializer_list<std::uint16_t> words)
+{
+    for (std::uint16_t word : words) {
+        image.memory.store_word(start, word);
+        start += 2;
+    }
+}
+
+// The text after the header and its "define" line: the records and the list.
+std::string body_of(const std::string& text)
+{
+    const std::string marker = "/* define non-contiguous blocks */\n";
+    return text.substr(text.find(marker) + marker.size());
+}
+
+TEST(CSourceWriter, WorkedExampleMatchesGoldenFile)
+{
+    auto image = make_image();
+    image->record_list_identifier = "basicCode";
+    image->entry_address = 01000;
+    store_words(*image, 01000, {012700, 000101, 000000});
+    store_words(*image, 02000, {000137, 001000});
+
+    EXPECT_EQ(generate(*image), read_file(RECMINT_GOLDEN_DIR "/writer/worked_example.c"));
+}
+
+TEST(CSourceWriter, EmptyImageWritesAnEmptyList)
+{
+    auto image = make_image();
+    EXPECT_EQ(body_of(generate(*image)),
+              "/* Link all records into one list */\n"
+              "const PROGMEM Pdp11DataRecordList pdp11DataRecords = {\n"
+              "    0000001,    // odd = no execution entry address specified\n"
+              "    0      ,    // record count\n"
+              "};\n"
+              "\n");
+}
+
+struct BlockCase {
+    const char* name;
+    std::function<void(CodeImage&)> fill;
+    const char* expected_piece; // must occur in the generated body
+};
+
+TEST(CSourceWriter, BlockScanAndRecordLayout)
+{
+    const BlockCase cases[] = {
+        {"a word at address zero starts the first record",
+         [](CodeImage& image) { store_words(image, 0, {0177777}); },
+         "Pdp11DataRecord pdp11DataRecordsRecord00 = {\n"
+         "    0000000,     // start address\n"
+         "    1      ,     // word count\n"
+         "    /* 0000000: */ 0177777\n"
+         "};\n"},
+        {"eight words fill one line without a trailing separator",
+         [](CodeImage& image) { store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7}); },
+         "    /* 0000500: */ 0000000, 0000001, 0000002, 0000003, 0000004, 0000005, 0000006, 0000007\n"
+         "};\n"},
+        {"the ninth word starts a new line with its own address",
+         [](CodeImage& image) { store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7, 010, 011}); },
+         "    /* 0000500: */ 0000000, 0000001, 0000002, 0000003, 0000004, 0000005, 0000006, 0000007, \n"
+         "    /* 0000520: */ 0000010, 0000011\n"
+         "};\n"},
+        {"one invalid word splits a block in two",
+         [](CodeImage& image) {
+             store_words(image, 01000, {1, 2});
+             store_words(image, 01006, {3});
+         },
+         "    2      ,     // word count\n"
+         "    /* 0001000: */ 0000001, 0000002\n"
+         "};\n\n"
+         "static const PROGMEM Pdp11DataRecord pdp11DataRecordsRecord01 = {\n"
+         "    0001006,     // start address\n"
+         "    1      ,     // word count\n"
+         "    /* 0001006: */ 0000003\n"},
+        {"the last words below 0160000 end the scan",
+         [](CodeImage& image) { store_words(image, 0157774, {1, 2, 3}); },
+         "    0157774,     // start address\n"
+         "    2      ,     // word count\n"
+         "    /* 0157774: */ 0000001, 0000002\n"
+         "};\n\n"
+         "/* Link all records into one list */\n"},
+        {"an entry address other than 1 is an entry even when odd",
+         [](CodeImage& image) { image.entry_address = 3; },
+         "    0000003,    // execution entry address\n"
+         "    0      ,    // record count\n};\n"},
+        {"a large entry address is written in full",
+         [](CodeImage& image) { image.entry_address = 2147483647; },
+         "    017777777777,    // execution entry address\n"},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = make_image();
+        c.fill(*image);
+        const std::string body = body_of(generate(*image));
+        EXPECT_NE(body.find(c.expected_piece), std::string::npos) << body;
+    }
+}
+
+TEST(CSourceWriter, RecordNamesGrowPastTwoDigits)
+{
+    auto image = make_image();
+    image->record_list_identifier = "basicCode";
+    for (long k = 0; k < 101; ++k)
+        store_words(*image, 4 * k, {static_cast<std::uint16_t>(k)});
+    const std::string body = body_of(generate(*image));
+    EXPECT_NE(body.find("basicCodeRecord99 = {\n    0000614,"), std::string::npos);
+    EXPECT_NE(body.find("basicCodeRecord100 = {\n    0000620,"), std::string::npos);
+    EXPECT_NE(body.find("    101    ,    // record count\n    &basicCodeRecord00,\n"), std::string::npos);
+    EXPECT_NE(body.find("    &basicCodeRecord99,\n    &basicCodeRecord100\n};\n\n"), std::string::npos);
+}
+
+TEST(CSourceWriter, LongBlocksAreSplitIntoRecordsTheTargetCanHold)
+{
+    auto image = make_image();
+    for (long address = 0; address < kWriterLimit; address += 2)
+        image->memory.store_word(address, static_cast<std::uint16_t>(address));
+    const std::string body = body_of(generate(*image));
+    // 28672 words: three records of 8192 words and one of the remaining 4096.
+    EXPECT_NE(body.find("Record00 = {\n    0000000,     // start address\n    8192   ,"), std::string::npos);
+    EXPECT_NE(body.find("Record01 = {\n    0040000,     // start address\n    8192   ,"), std::string::npos);
+    EXPECT_NE(body.find("Record02 = {\n    0100000,     // start address\n    8192   ,"), std::string::npos);
+    EXPECT_NE(body.find("Record03 = {\n    0140000,     // start address\n    4096   ,"), std::string::npos);
+    EXPECT_NE(body.find("    /* 0040000: */ 0040000, 0040002,"), std::string::npos);
+    EXPECT_NE(body.find("    4      ,    // record count"), std::string::npos);
+    EXPECT_EQ(body.find("Record04"), std::string::npos);
+}
+
+TEST(CSourceWriter, WordsAtTheTopOfTheSpaceAreCountedInAWarning)
+{
+    auto image = make_image();
+    store_words(*image, 0157776, {1, 2, 3});
+    image->memory.store_byte(0777777, 1);
+    testing::internal::CaptureStderr();
+    const std::string body = body_of(generate(*image));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: 3 words at 0160000 and above are not written, only the first 56k are loaded\n");
+    EXPECT_NE(body.find("    1      ,     // word count\n    /* 0157776: */ 0000001\n"), std::string::npos);
+
+    auto quiet = make_image();
+    store_words(*quiet, 0157776, {1});
+    testing::internal::CaptureStderr();
+    generate(*quiet);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CSourceWriter, CommentEndInArgumentsCannotEndTheHeader)
+{
+    auto image = make_image();
+    test_util::TempDir dir;
+    test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
+    const std::string name = "x*/y.c";
+    std::filesystem::create_directory(dir / "x*");
+    const std::string path = (dir / name).string();
+    image->write_c_source(path, "recmint -cid a*/b */");
+    const std::string text = read_file(path);
+    EXPECT_NE(text.find("x*\\/y.c - format records"), std::string::npos);
+    EXPECT_NE(text.find("   Generated by: recmint -cid a*\\/b *\\/\n"), std::string::npos);
+    EXPECT_EQ(text.find("*/"), text.find("*/\n#include"));
+}
+
+TEST(CSourceWriter, SourceDateEpochFixesTheTimeInUtc)
+{
+    auto image = make_image();
+    const struct {
+        const char* value;
+        const char* shown;
+    } times[] = {
+        {"0", "1970-01-01 00:00:00"},
+        {"1766311200", "2025-12-21 10:00:00"},
+        {"0000000086399", "1970-01-01 23:59:59"},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.value);
+        test_util::TempDir dir;
+        test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", t.value);
+        test_util::ScopedEnv zone("TZ", "America/New_York");
+        image->write_c_source((dir / "out.c").string(), "recmint");
+        EXPECT_NE(read_file(dir / "out.c").find(std::string("   Generated at: ") + t.shown + "\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(CSourceWriter, InvalidSourceDateEpochIsRefusedBeforeAnyFileExists)
+{
+    auto image = make_image();
+    for (const char* value : {"12a", "-5", " 5", "1.5", "99999999999999999999999"}) {
+        SCOPED_TRACE(value);
+        test_util::TempDir dir;
+        test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", value);
+        try {
+            image->write_c_source((dir / "out.c").string(), "recmint");
+            ADD_FAILURE() << "no error raised";
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(error.what(), std::string("Invalid SOURCE_DATE_EPOCH \"") + value + "\"");
+        }
+        EXPECT_EQ(dir.listing(), "");
+    }
+
+    // Empty counts as unset: the local time is shown.
+    test_util::TempDir dir;
+    test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "");
+    EXPECT_NO_THROW(image->write_c_source((dir / "out.c").string(), "recmint"));
+}
+
+} // namespace
