@@ -60,10 +60,12 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
     // Names of the entries in the directory, sorted, one per line.
-    std::string listing() const
+    std::string listing() const { return listing_of(path_); }
+
+    static std::string listing_of(const std::filesystem::path& directory)
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         std::string joined;

@@ -1,0 +1,145 @@
+#include "codegen/output_file.h"
+#include "codegen/conversion_error.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_util::read_file;
+using test_util::TempDir;
+using test_util::write_file;
+
+// The message of the ConversionError that writing raises, or "" when it succeeds.
+std::string write_error(const std::string& path, const std::string& content)
+{
+    try {
+        write_file_whole(path, content);
+    } catch (const ConversionError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+mode_t mode_of(const fs::path& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+    ~ScopedUmask() { umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST(OutputFile, NewFileGetsTheUsualPermissions)
+{
+    for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+        TempDir dir;
+        ScopedUmask umask_for_test(mask);
+        write_file_whole((dir / "out.c").string(), "text\n");
+        EXPECT_EQ(read_file(dir / "out.c"), "text\n");
+        EXPECT_EQ(mode_of(dir / "out.c"), 0666 & ~mask);
+        EXPECT_EQ(dir.listing(), "out.c\n");
+    }
+}
+
+TEST(OutputFile, ReplacedFileKeepsItsPermissions)
+{
+    TempDir dir;
+    write_file(dir / "out.c", "old contents that are longer\n");
+    chmod((dir / "out.c").c_str(), 0640);
+    write_file_whole((dir / "out.c").string(), "new\n");
+    EXPECT_EQ(read_file(dir / "out.c"), "new\n");
+    EXPECT_EQ(mode_of(dir / "out.c"), 0640u);
+    EXPECT_EQ(dir.listing(), "out.c\n");
+}
+
+TEST(OutputFile, SymbolicLinkIsWrittenThrough)
+{
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    write_file(dir / "real" / "data.c", "old\n");
+    fs::create_symlink("real/data.c", dir / "link.c");
+    write_file_whole((dir / "link.c").string(), "new\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.c"));
+    EXPECT_EQ(read_file(dir / "real" / "data.c"), "new\n");
+    EXPECT_EQ(dir.listing(), "link.c\nreal\n");
+    EXPECT_EQ(TempDir::listing_of(dir / "real"), "data.c\n");
+}
+
+TEST(OutputFile, DevicesAreWrittenDirectly)
+{
+    EXPECT_EQ(write_error("/dev/null", "text\n"), "");
+    EXPECT_EQ(write_error("/dev/full", "text\n"),
+              "Could not write file \"/dev/full\": No space left on device");
+}
+
+TEST(OutputFile, FailuresLeaveTheOldFileAndNoTemporary)
+{
+    TempDir dir;
+    write_file(dir / "old.c", "old\n");
+    write_file(dir / "locked.c", "locked\n");
+    chmod((dir / "locked.c").c_str(), 0444);
+    fs::create_directory(dir / "subdir");
+
+    const std::string missing = (dir / "no" / "such" / "out.c").string();
+    EXPECT_EQ(write_error(missing, "x"), "Could not open file \"" + missing + "\" for writing.\n");
+    const std::string directory = (dir / "subdir").string();
+    EXPECT_EQ(write_error(directory, "x"), "Could not open file \"" + directory + "\" for writing.\n");
+    if (geteuid() != 0) {
+        const std::string locked = (dir / "locked.c").string();
+        EXPECT_EQ(write_error(locked, "x"), "Could not open file \"" + locked + "\" for writing.\n");
+    }
+    EXPECT_EQ(read_file(dir / "old.c"), "old\n");
+    EXPECT_EQ(read_file(dir / "locked.c"), "locked\n");
+    EXPECT_EQ(dir.listing(), "locked.c\nold.c\nsubdir\n");
+}
+
+TEST(OutputFile, FileSizeLimitHitHalfWayIsAWriteError)
+{
+    TempDir dir;
+    const std::string path = (dir / "out.c").string();
+    write_file(path, "old\n");
+
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string message = write_error(path, std::string(100000, 'x'));
+        [[maybe_unused]] const ssize_t ignored = write(report[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_EQ(message, "Could not write file \"" + path + "\": File too large");
+    EXPECT_EQ(read_file(path), "old\n");
+    EXPECT_EQ(dir.listing(), "out.c\n");
+}
+
+} // namespace
