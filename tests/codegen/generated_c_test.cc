@@ -1,0 +1,124 @@
+// The generated file must be real C for both the desktop and the AVR target: compiled
+// against the bundled pdp11data.h, a walker over the record list must see exactly the
+// words and addresses of the image.
+
+#include "codegen/code_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "test_util.h"
+
+namespace {
+
+using test_util::run_shell;
+using test_util::TempDir;
+
+const char* const kWalker = R"(#include <stdio.h>
+#include "generated.c"
+
+int main(void)
+{
+    printf("entry %lo\n", (unsigned long)recordList.entry_address);
+    for (unsigned r = 0; r < recordList.record_count; ++r) {
+        const Pdp11DataRecord* record = recordList.records[r];
+        for (unsigned k = 0; k < record->word_count; ++k)
+            printf("%06o %06o\n", (unsigned)(record->start_address + 2 * k), (unsigned)record->words[k]);
+    }
+    return 0;
+}
+)";
+
+// What the walker must print: the entry address and every loaded word below 0160000.
+std::string expected_walk(const CodeImage& image)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "entry %lo\n", static_cast<unsigned long>(image.entry_address));
+    std::string walk = line;
+    for (long address = 0; address < 0160000; address += 2) {
+        const MemoryCell& cell = image.memory.cell_at(address);
+        if (!cell.valid)
+            continue;
+        std::snprintf(line, sizeof line, "%06lo %06o\n", static_cast<unsigned long>(address),
+                      static_cast<unsigned>(cell.value));
+        walk += line;
+    }
+    return walk;
+}
+
+struct ImageCase {
+    const char* name;
+    std::function<void(CodeImage&)> fill;
+};
+
+const ImageCase kImages[] = {
+    {"empty", [](CodeImage&) {}},
+    {"one word at zero", [](CodeImage& image) { image.memory.store_word(0, 0177777); }},
+    {"the whole range below 0160000",
+     [](CodeImage& image) {
+         for (long address = 0; address < 0160000; address += 2)
+             image.memory.store_word(address, static_cast<std::uint16_t>(address * 3));
+         image.entry_address = 0157776;
+     }},
+    {"many small blocks",
+     [](CodeImage& image) {
+         for (long address = 0100; address < 040000; address += 6 + (address % 10)) {
+             image.memory.store_word(address, static_cast<std::uint16_t>(address ^ 0125252));
+             image.memory.store_byte(address + 3, 0377);
+         }
+         image.entry_address = 1;
+     }},
+    {"101 records",
+     [](CodeImage& image) {
+         for (long k = 0; k < 101; ++k)
+             image.memory.store_word(01000 + 4 * k, static_cast<std::uint16_t>(k));
+         image.entry_address = 01000;
+     }},
+};
+
+void generate(const CodeImage& image, const TempDir& dir)
+{
+    test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
+    image.write_c_source((dir / "generated.c").string(), "recmint -cid recordList");
+}
+
+const std::string kFlags = " -Wall -Wextra -Wno-missing-braces -Werror -I" RECMINT_SOURCE_DIR "/examples ";
+
+TEST(GeneratedC, CompilesOnTheHostAndWalksBackToTheImage)
+{
+    RECMINT_REQUIRE_TOOL("cc");
+    for (const ImageCase& c : kImages) {
+        SCOPED_TRACE(c.name);
+        auto image = test_util::make_image();
+        image->record_list_identifier = "recordList";
+        c.fill(*image);
+        TempDir dir;
+        generate(*image, dir);
+        test_util::write_file(dir / "walker.c", kWalker);
+        const std::string d = dir.path().string();
+        ASSERT_EQ(run_shell("cc -std=c11" + kFlags + "-o " + d + "/walker " + d + "/walker.c"), 0);
+        ASSERT_EQ(run_shell(d + "/walker > " + d + "/walk.txt"), 0);
+        EXPECT_EQ(test_util::read_file(dir / "walk.txt"), expected_walk(*image));
+    }
+}
+
+TEST(GeneratedC, CompilesForTheArduinoMega)
+{
+    RECMINT_REQUIRE_TOOL("avr-gcc");
+    for (const ImageCase& c : kImages) {
+        SCOPED_TRACE(c.name);
+        auto image = test_util::make_image();
+        image->record_list_identifier = "recordList";
+        c.fill(*image);
+        TempDir dir;
+        generate(*image, dir);
+        const std::string d = dir.path().string();
+        EXPECT_EQ(run_shell("avr-gcc -mmcu=atmega2560 -Os" + kFlags + "-c -o " + d + "/generated.o " + d +
+                            "/generated.c"),
+                  0);
+    }
+}
+
+} // namespace
