@@ -1,0 +1,115 @@
+#include "app/converter_app.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "build_config.h"
+#include "codegen/code_image.h"
+#include "codegen/conversion_error.h"
+
+namespace {
+
+const char* const kProgramName = "recmint";
+
+// An image with no loaded word at all, not even above the part that is written.
+bool holds_nothing(const MemoryImage& memory)
+{
+    for (const MemoryCell& cell : memory.cells)
+        if (cell.valid)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int ConverterApp::run(int argc, char** argv)
+{
+    auto image = std::make_unique<CodeImage>();
+    std::printf("%s - converts DEC PDP11 MACRO11 listing file into C structs\n",
+                argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    std::printf("Target platform is %s, data marked with %s\n", image->platform.c_str(),
+                image->data_attribute.c_str());
+    std::printf("Contact: %s\n", RECMINT_CONTACT);
+
+    try {
+        parse_command_line(argc, argv);
+
+        // The generated header quotes the command line as the file's origin.
+        std::string echo = kProgramName;
+        for (int i = 1; i < argc; ++i)
+            echo += std::string(" ") + argv[i];
+
+        image->record_list_identifier = list_identifier;
+        if (!listing_path.empty())
+            convert_listing(*image, echo);
+        else
+            convert_papertape(*image, echo);
+    } catch (const ConversionError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nERROR: %s\n\n", error.what());
+        parser.print_help(std::cerr, kProgramName);
+        return 1;
+    }
+    return 0;
+}
+
+void ConverterApp::convert_listing(CodeImage& image, const std::string& echo)
+{
+    image.clear();
+    image.input_file_name = listing_path;
+    if (!image.memory.load_macro11_listing(image.input_file_name, &image.symbols))
+        throw ConversionError("Loading of listing " + listing_path + " failed.");
+    if (holds_nothing(image.memory))
+        std::fprintf(stderr, "WARNING: Listing %s holds no code\n", listing_path.c_str());
+    refuse_to_overwrite_input(listing_path);
+
+    if (entry_number != CodeImage::kNoEntryAddress) {
+        image.entry_address = entry_number; // a number wins over any label
+    } else if (!entry_label.empty()) {
+        if (!image.symbols.exists(entry_label))
+            throw ConversionError("Can not find entry address label \"" + entry_label + "\" in listing " +
+                                  image.input_file_name + ".");
+        image.entry_address = image.symbols.get(entry_label);
+    }
+
+    image.write_c_source(output_path, echo);
+    std::printf("Converted listing %s to C source file %s.\n", listing_path.c_str(), output_path.c_str());
+}
+
+void ConverterApp::convert_papertape(CodeImage& image, const std::string& echo)
+{
+    image.clear();
+    image.input_file_name = papertape_path;
+    if (!image.memory.load_papertape(image.input_file_name, &image.symbols))
+        throw ConversionError("Loading of papertape " + papertape_path + " failed.");
+    if (holds_nothing(image.memory))
+        std::fprintf(stderr, "WARNING: Papertape %s holds no data\n", papertape_path.c_str());
+    refuse_to_overwrite_input(papertape_path);
+
+    if (image.symbols.exists("entry"))
+        image.entry_address = image.symbols.get("entry");
+    if (!entry_label.empty())
+        throw ConversionError("Symbolic entry address albel not supported for papertape " + papertape_path);
+    if (entry_number != CodeImage::kNoEntryAddress) {
+        // A tape's own transfer address of 1 means none, so the command line may set one.
+        if (image.entry_address != CodeImage::kNoEntryAddress)
+            throw ConversionError("Papertape defines entry address, cmdline override not allowed");
+        image.entry_address = entry_number;
+    }
+
+    image.write_c_source(output_path, echo);
+    std::printf("Converted papertape image %s to C source file %s.\n", papertape_path.c_str(),
+                output_path.c_str());
+}
+
+void ConverterApp::refuse_to_overwrite_input(const std::string& input_path) const
+{
+    struct stat input {};
+    struct stat output {};
+    if (stat(input_path.c_str(), &input) == 0 && stat(output_path.c_str(), &output) == 0 &&
+        input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+        throw ConversionError("Output file \"" + output_path + "\" would overwrite the input file");
+}

@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "app/converter_app.h"
+
+int main(int argc, char** argv)
+{
+    ConverterApp app;
+    return app.run(argc, argv);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cmdline/option_parser.h"
+
+class CodeImage;
+
+// The recmint program: reads its command line, converts one listing or paper tape into a
+// C source file and reports the outcome.
+class ConverterApp {
+public:
+    // Performs the one conversion of this process; returns the exit status: 0 when the
+    // output file was written, 1 when the conversion failed. Errors in the command line's
+    // syntax end the process with status 1 before anything is loaded.
+    int run(int argc, char** argv);
+
+    // Defines the options, scans the arguments into the captured values and checks them.
+    // Raises ConversionError when a check fails.
+    void parse_command_line(int argc, char** argv);
+
+    [[noreturn]] void print_commandline_error();
+    [[noreturn]] void print_option_error();
+
+    OptionParser parser;
+    std::string listing_path;
+    std::string papertape_path;
+    std::string output_path;
+    std::string list_identifier;
+    std::string entry_label;
+    // 1 stands for "no execution entry address", as everywhere in the program.
+    std::int32_t entry_number = 1;
+
+private:
+    void take_entry_address(const std::string& text);
+    void convert_listing(CodeImage& image, const std::string& echo);
+    void convert_papertape(CodeImage& image, const std::string& echo);
+    void refuse_to_overwrite_input(const std::string& input_path) const;
+};

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs one golden case of the converter and compares everything it produced.
+#
+#   run_case.sh RECMINT CASE_DIR WORK_DIR CONTACT
+#
+# CASE_DIR holds `args` (the command line after the program name, in shell words), the
+# input files, and the expected results: `expected.stdout`, `expected.stderr`,
+# `expected.status`, and `expected.c` for the file written as out.c (without it, no
+# out.c may appear). The case runs in a copy of CASE_DIR under WORK_DIR with the header
+# time fixed; what it produced stays there for inspection when it fails.
+set -u
+recmint=$1 case_dir=$2 work=$3 contact=$4
+
+rm -rf "$work" && mkdir -p "$work" && cp -R "$case_dir"/. "$work"/ || exit 2
+cd "$work" || exit 2
+rm -f expected.* args
+
+eval "set -- $(cat "$case_dir/args")"
+SOURCE_DATE_EPOCH=1766311200 bash -c 'exec -a recmint "$0" "$@"' "$recmint" "$@" \
+    >actual.stdout 2>actual.stderr
+echo $? >actual.status
+[ -f out.c ] && mv out.c actual.c
+
+# Expected files carry the default contact address.
+for f in actual.*; do
+    sed -i "s/$(printf '%s' "$contact" | sed 's/[][\/.*^$]/\\&/g')/recmint@example.org/g" "$f"
+done
+
+failed=0
+for kind in stdout stderr status c; do
+    expected="$case_dir/expected.$kind"
+    if [ -f "$expected" ]; then
+        if ! cmp -s "$expected" "actual.$kind"; then
+            echo "--- $kind differs (expected, actual in $work):"
+            diff -u "$expected" "actual.$kind" | head -40
+            failed=1
+        fi
+    elif [ "$kind" = c ] && [ -f actual.c ]; then
+        echo "--- out.c was written but no file was expected"
+        failed=1
+    fi
+done
+exit $failed
