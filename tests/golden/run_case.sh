@@ -11,7 +11,7 @@
 set -u
 recmint=$1 case_dir=$2 work=$3 contact=$4
 
-rm -rf "$work" && mkdir -p "$work" && cp -R "$case_dir"/. "$work"/ || exit 2
+rm -rf "$work" && mkdir -p "$work" && cp -RL "$case_dir"/. "$work"/ || exit 2
 cd "$work" || exit 2
 rm -f expected.* args
 
