@@ -1,2 +1,241 @@
 #include "cmdline/option_parser.h"
-// To be written.
+
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "cmdline/text_pieces.h"
+
+namespace {
+
+char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names are compared up to their first zero byte, as the texts of the argument vector are.
+bool c_strings_equal(const char* a, const char* b, bool ignore_case)
+{
+    for (;; ++a, ++b) {
+        const char x = ignore_case ? ascii_lower(*a) : *a;
+        const char y = ignore_case ? ascii_lower(*b) : *b;
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+} // namespace
+
+void OptionParser::reset()
+{
+    ignore_case = true;
+    non_option_group.defined = false;
+    // The scan state stays for the next parse_first, but a current option that pointed into
+    // the destroyed list must not be left dangling.
+    if (current_option != &non_option_group && current_option != nullptr)
+        current_option = nullptr;
+    options.clear();
+    argument_values.clear();
+    last_result = 1;
+    error_text.clear();
+}
+
+OptionDefinition& OptionParser::define_option(std::string short_name, std::string long_name,
+                                              std::string argument_names,
+                                              std::string optional_argument_names,
+                                              std::string default_value, std::string info,
+                                              std::string simple_example_arguments,
+                                              std::string simple_example_info,
+                                              std::string complex_example_arguments,
+                                              std::string complex_example_info)
+{
+    OptionDefinition* target = &non_option_group;
+    if (!short_name.empty() || !long_name.empty()) {
+        // Growing the list may move its records; keep a current option pointing at its record.
+        std::ptrdiff_t current_index = -1;
+        if (current_option != nullptr && current_option != &non_option_group)
+            current_index = current_option - options.data();
+        options.emplace_back();
+        if (current_index >= 0)
+            current_option = &options[static_cast<std::size_t>(current_index)];
+        target = &options.back();
+    }
+    OptionDefinition& definition = *target;
+    definition.defined = true;
+    definition.short_name = std::move(short_name);
+    definition.long_name = std::move(long_name);
+    definition.default_value = std::move(default_value);
+    definition.info = std::move(info);
+    definition.simple_example_arguments = std::move(simple_example_arguments);
+    definition.simple_example_info = std::move(simple_example_info);
+    definition.complex_example_arguments = std::move(complex_example_arguments);
+    definition.complex_example_info = std::move(complex_example_info);
+    definition.argument_names = split_pieces(argument_names, ',');
+    definition.min_arguments = static_cast<std::int32_t>(definition.argument_names.size());
+    definition.optional_argument_names = split_pieces(optional_argument_names, ',');
+    definition.max_arguments = definition.min_arguments
+        + static_cast<std::int32_t>(definition.optional_argument_names.size());
+    return definition;
+}
+
+bool OptionParser::names_equal(const std::string& a, const std::string& b) const
+{
+    return c_strings_equal(a.c_str(), b.c_str(), ignore_case);
+}
+
+bool OptionParser::names_option(const std::string& name) const
+{
+    for (const OptionDefinition& option : options)
+        if (names_equal(option.short_name, name) || names_equal(option.long_name, name))
+            return true;
+    return false;
+}
+
+std::string OptionParser::option_name(const std::string& token) const
+{
+    if (token.starts_with("--"))
+        return token.substr(2);
+    if (token.starts_with("-"))
+        return token.substr(1);
+    // An absolute path begins with a slash too, so "/" marks an option only when a defined
+    // option carries the name that follows it; anything else is a plain word.
+    if (token.starts_with("/")) {
+        std::string name = token.substr(1);
+        if (!name.empty() && names_option(name))
+            return name;
+    }
+    return {};
+}
+
+std::int32_t OptionParser::parse_first(std::int32_t argc, const char* const* argv)
+{
+    tokens.clear();
+    token_count = 0;
+
+    // Default values are scanned as if written before the real command line.
+    default_command_line.clear();
+    for (const OptionDefinition& option : options)
+        if (!option.default_value.empty())
+            default_command_line += "--" + option.long_name + " " + option.default_value + " ";
+    for (std::string& word : split_words(default_command_line)) {
+        tokens.push_back(std::move(word));
+        ++token_count;
+    }
+
+    for (std::int32_t i = 1; i < argc; ++i) {
+        tokens.emplace_back(argv[i]);
+        ++token_count;
+    }
+
+    next_token_index = 0;
+    current_option = nullptr;
+    argument_values.clear();
+    return parse_next();
+}
+
+std::int32_t OptionParser::parse_next()
+{
+    if (next_token_index >= token_count)
+        return 0;
+
+    current_token = tokens[static_cast<std::size_t>(next_token_index)];
+    const std::string name = option_name(current_token);
+
+    std::size_t to_take = kNoLimit;
+    if (!name.empty()) {
+        // Of several options with this name the one defined last wins.
+        current_option = nullptr;
+        for (const OptionDefinition& option : options)
+            if (names_equal(option.short_name, name) || names_equal(option.long_name, name))
+                current_option = &option;
+        if (current_option == nullptr)
+            return report_error(-1, "Undefined option at \"" + current_token + "\"");
+        ++next_token_index;
+
+        std::int32_t run_end = next_token_index;
+        while (run_end < token_count
+               && option_name(tokens[static_cast<std::size_t>(run_end)]).empty())
+            ++run_end;
+        if (run_end < token_count)
+            to_take = static_cast<std::size_t>(run_end - next_token_index);
+        else if (current_option->min_arguments == current_option->max_arguments)
+            // At the end of the command line a fixed-count option takes just its count, so
+            // that words after it are reported as plain words.
+            to_take = static_cast<std::size_t>(current_option->min_arguments);
+    } else {
+        // A plain word starts the non-option group, which takes every remaining token.
+        current_option = &non_option_group;
+    }
+
+    argument_values.clear();
+    while (next_token_index < token_count && argument_values.size() < to_take) {
+        current_token = tokens[static_cast<std::size_t>(next_token_index)];
+        argument_values.push_back(current_token);
+        ++next_token_index;
+    }
+
+    const auto taken = static_cast<std::int64_t>(argument_values.size());
+    if (taken < current_option->min_arguments)
+        return report_count_error(-2);
+    if (taken > current_option->max_arguments)
+        return report_count_error(-3);
+    return 1;
+}
+
+bool OptionParser::is_option(const std::string& name) const
+{
+    if (name.empty() && current_option == &non_option_group)
+        return true;
+    if (current_option == nullptr || name.empty())
+        return false;
+    return names_equal(name, current_option->short_name) || names_equal(name, current_option->long_name);
+}
+
+std::int32_t OptionParser::get_argument(const std::string& name, std::string& value)
+{
+    if (current_option == nullptr)
+        return report_error(-1, "Undefined option at \"" + current_token + "\"");
+
+    // Values belong to names by position: mandatory names first, then the optional ones.
+    std::size_t position = kNoLimit;
+    const std::vector<std::string>& mandatory = current_option->argument_names;
+    const std::vector<std::string>& optional = current_option->optional_argument_names;
+    for (std::size_t i = 0; i < mandatory.size() && position == kNoLimit; ++i)
+        if (names_equal(mandatory[i], name))
+            position = i;
+    for (std::size_t i = 0; i < optional.size() && position == kNoLimit; ++i)
+        if (names_equal(optional[i], name))
+            position = mandatory.size() + i;
+    if (position == kNoLimit)
+        return report_error(-4, "Option \"" + current_option->long_name + "\" has no argument \""
+                                    + name + "\"");
+
+    if (position < argument_values.size()) {
+        value = argument_values[position];
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t OptionParser::report_error(std::int32_t code, std::string text)
+{
+    last_result = code;
+    error_text = std::move(text);
+    return code;
+}
+
+std::int32_t OptionParser::report_count_error(std::int32_t code)
+{
+    const bool too_few = code == -2;
+    const std::int32_t limit = too_few ? current_option->min_arguments : current_option->max_arguments;
+    std::string text = (too_few ? "Less than " : "More than ") + std::to_string(limit);
+    if (current_option == &non_option_group)
+        text += " non-option arguments at \"";
+    else
+        text += " arguments for option \"" + current_option->long_name + "\" at \"";
+    return report_error(code, text + current_token + "\"");
+}

@@ -42,4 +42,11 @@ public:
     std::int32_t next_token_index = 0;
     bool ignore_case = false;
     std::string error_text;
+
+private:
+    // The option name a token carries, or empty when the token is a plain word.
+    std::string option_name(const std::string& token) const;
+    bool names_option(const std::string& name) const;
+    std::int32_t report_error(std::int32_t code, std::string text);
+    std::int32_t report_count_error(std::int32_t code);
 };

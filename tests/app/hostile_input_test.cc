@@ -1,0 +1,249 @@
+// The program run end to end on hostile inputs and failing file systems: each run must
+// end with its message and exit status, never crash or hang, and leave the output path
+// as it was unless the run succeeded.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "support/run_program.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_program::Options;
+using run_program::run;
+using test_util::read_file;
+using test_util::TempDir;
+using test_util::write_file;
+
+const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
+
+// A listing in the cross-assembler's layout with `words` consecutive words from 0 on.
+void write_listing(const fs::path& path, long words, long repeat = 1)
+{
+    std::ofstream out(path, std::ios::binary);
+    char line[128];
+    for (long r = 0; r < repeat; ++r) {
+        for (long k = 0; k < words; k += 3) {
+            const long address = 2 * k;
+            std::snprintf(line, sizeof line, "%8ld %06lo %06lo  %06lo  %06lo          .WORD 1,2,3\n", k + 1,
+                          address, (address * 7) & 0177777, (k + 1) & 0177777, (k + 2) & 0177777);
+            out << line;
+        }
+    }
+}
+
+// The generated file without its header, which names the paths.
+std::string records_of(const std::string& text)
+{
+    const auto at = text.find("/* define non-contiguous blocks */");
+    return at == std::string::npos ? text : text.substr(at);
+}
+
+bool is_complete_output(const std::string& text) { return text.size() > 4 && text.ends_with("};\n\n"); }
+
+bool no_temporary_files(const TempDir& dir)
+{
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().ends_with(".tmp"))
+            return false;
+    return true;
+}
+
+TEST(HostileInput, DirectoryAsInputIsAReadError)
+{
+    TempDir dir;
+    fs::create_directory(dir / "in.lst");
+    fs::create_directory(dir / "in.ptap");
+    const Options here{dir.path(), {}};
+    const struct {
+        const char* option;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"-ml", "in.lst", "ERROR: Error reading file in.lst\nERROR: Loading of listing in.lst failed.\n\n"},
+        {"-pt", "in.ptap", "ERROR: Error reading file in.ptap\nERROR: Loading of papertape in.ptap failed.\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const auto result = run({c.option, c.path, "-cs", "out.c", "-cid", "x"}, here);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.starts_with(std::string(c.message) + kUsageStart)) << result.err;
+        EXPECT_FALSE(fs::exists(dir / "out.c"));
+    }
+}
+
+TEST(HostileInput, OutputThatCannotBeWrittenLeavesTheOldFile)
+{
+    TempDir dir;
+    write_listing(dir / "in.lst", 30);
+    write_file(dir / "old.c", "old\n");
+    fs::create_directory(dir / "subdir");
+    fs::create_directory(dir / "locked");
+    write_file(dir / "locked" / "out.c", "old\n");
+    chmod((dir / "locked").c_str(), 0555);
+
+    const struct {
+        std::string output;
+        std::string message;
+        bool needs_non_root;
+    } cases[] = {
+        {"subdir", "Could not open file \"subdir\" for writing.\n", false},
+        {"missing/out.c", "Could not open file \"missing/out.c\" for writing.\n", false},
+        {"/dev/full", "Could not write file \"/dev/full\": No space left on device", false},
+        {"locked/out.c", "Could not open file \"locked/out.c\" for writing.\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        if (c.needs_non_root && geteuid() == 0)
+            continue;
+        const auto result = run({"-ml", "in.lst", "-cs", c.output, "-cid", "x"}, {dir.path(), {}});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.starts_with("\nERROR: " + c.message + "\n\n" + kUsageStart)) << result.err;
+        EXPECT_EQ(result.out.find("Converted"), std::string::npos);
+    }
+    EXPECT_EQ(read_file(dir / "locked" / "out.c"), "old\n");
+    EXPECT_EQ(dir.listing(), "in.lst\nlocked\nold.c\nsubdir\n");
+    chmod((dir / "locked").c_str(), 0755);
+}
+
+TEST(HostileInput, FileSizeLimitHitHalfWay)
+{
+    TempDir dir;
+    write_listing(dir / "in.lst", 28672);
+    write_file(dir / "out.c", "old\n");
+    Options limited{dir.path(), [] {
+                        const rlimit limit{8192, 8192};
+                        setrlimit(RLIMIT_FSIZE, &limit);
+                    }};
+    const auto result = run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, limited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("\nERROR: Could not write file \"out.c\": File too large\n\n")) << result.err;
+    EXPECT_EQ(read_file(dir / "out.c"), "old\n");
+    EXPECT_TRUE(no_temporary_files(dir));
+}
+
+TEST(HostileInput, InputAndOutputNamingTheSameFile)
+{
+    TempDir dir;
+    write_listing(dir / "in.lst", 30);
+    const std::string original = read_file(dir / "in.lst");
+    fs::create_symlink("in.lst", dir / "link.c");
+    for (const char* output : {"in.lst", "link.c", "./in.lst"}) {
+        SCOPED_TRACE(output);
+        const auto result = run({"-ml", "in.lst", "-cs", output, "-cid", "x"}, {dir.path(), {}});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.starts_with(std::string("\nERROR: Output file \"") + output +
+                                           "\" would overwrite the input file\n\n"))
+            << result.err;
+        EXPECT_EQ(read_file(dir / "in.lst"), original);
+    }
+}
+
+TEST(HostileInput, GarbageListingsLoadWithoutHarm)
+{
+    TempDir dir;
+    std::mt19937 random(7);
+    std::string garbage(1 << 20, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>(random() % 8 == 0 ? 0 : random());
+    write_file(dir / "garbage.lst", garbage);
+    // One line of 10 MB, then a code line that must still be read.
+    write_file(dir / "long.lst", "  " + std::string(10 << 20, '7') + "\n       1 001000 012345\n");
+
+    const auto noise = run({"-ml", "garbage.lst", "-cs", "noise.c", "-cid", "x"}, {dir.path(), {}});
+    EXPECT_EQ(noise.signal, 0);
+    EXPECT_EQ(noise.status, 0) << noise.err;
+    EXPECT_TRUE(is_complete_output(read_file(dir / "noise.c")));
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto long_line = run({"-ml", "long.lst", "-cs", "long.c", "-cid", "x"}, {dir.path(), {}});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(long_line.status, 0) << long_line.err;
+    EXPECT_NE(read_file(dir / "long.c").find("/* 0001000: */ 0012345\n"), std::string::npos);
+}
+
+TEST(HostileInput, HundredThousandLabels)
+{
+    TempDir dir;
+    {
+        std::ofstream out(dir / "labels.lst", std::ios::binary);
+        char line[96];
+        for (long k = 0; k < 100000; ++k) {
+            std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1, 2 * k,
+                          k & 0177777, k);
+            out << line;
+        }
+    }
+    const auto result = run({"-ml", "labels.lst", "-cs", "out.c", "-cid", "x", "-ea", "L99999"}, {dir.path(), {}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(read_file(dir / "out.c").find("    0606476,    // execution entry address\n"), std::string::npos);
+}
+
+TEST(HostileInput, MemoryStaysFlatOnAHugeListing)
+{
+    TempDir dir;
+    write_listing(dir / "small.lst", 3000);
+    write_listing(dir / "huge.lst", 3000, 290); // about 50 MB
+    ASSERT_GT(fs::file_size(dir / "huge.lst"), 48u << 20);
+    const auto small = run({"-ml", "small.lst", "-cs", "small.c", "-cid", "x"}, {dir.path(), {}});
+    const auto huge = run({"-ml", "huge.lst", "-cs", "huge.c", "-cid", "x"}, {dir.path(), {}});
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(huge.status, 0) << huge.err;
+    // Lines are read one at a time into a fixed image: fifty times the input, same memory.
+    EXPECT_LT(huge.peak_rss_kb - small.peak_rss_kb, 8 * 1024) << small.peak_rss_kb << " " << huge.peak_rss_kb;
+    EXPECT_EQ(records_of(read_file(dir / "small.c")), records_of(read_file(dir / "huge.c")))
+        << "the same words, loaded again and again";
+}
+
+TEST(HostileInput, RandomAndTruncatedTapes)
+{
+    TempDir dir;
+    std::mt19937 random(11);
+    std::string noise(16 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    write_file(dir / "noise.ptap", noise);
+    const auto result = run({"-pt", "noise.ptap", "-cs", "out.c", "-cid", "x"}, {dir.path(), {}});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_TRUE(result.status == 0 || result.status == 1);
+
+    const std::string tape = read_file(RECMINT_SOURCE_DIR "/examples/hello.ptap");
+    for (std::size_t length = 0; length <= tape.size(); ++length) {
+        SCOPED_TRACE(length);
+        write_file(dir / "cut.ptap", tape.substr(0, length));
+        const auto cut = run({"-pt", "cut.ptap", "-cs", "cut.c", "-cid", "x"}, {dir.path(), {}});
+        EXPECT_EQ(cut.status, 0) << cut.err;
+        EXPECT_TRUE(is_complete_output(read_file(dir / "cut.c")));
+    }
+}
+
+TEST(HostileInput, InterruptedWritesLeaveOldFileOrNewFileAndNoTemporary)
+{
+    TempDir dir;
+    write_listing(dir / "in.lst", 28672);
+    std::mt19937 random(5);
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        SCOPED_TRACE(attempt);
+        write_file(dir / "out.c", "old\n");
+        const Options here{dir.path(), {}};
+        const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(child, attempt % 2 ? SIGINT : SIGTERM);
+        run_program::finish(child, here);
+        const std::string output = read_file(dir / "out.c");
+        EXPECT_TRUE(output == "old\n" || is_complete_output(output));
+        EXPECT_TRUE(no_temporary_files(dir)) << dir.listing();
+    }
+}
+
+} // namespace

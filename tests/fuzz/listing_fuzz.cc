@@ -1,0 +1,21 @@
+// Any bytes as a listing: the loader must neither crash nor read out of bounds, and a
+// file that opens must always load.
+
+#include <cstdlib>
+#include <memory>
+
+#include "fuzz_input_file.h"
+#include "image/memory_image.h"
+#include "image/symbol_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = write_fuzz_input(nullptr, 0, "listing.lst");
+    write_fuzz_input(data, size, "listing.lst");
+    static auto memory = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+    memory->clear();
+    if (!memory->load_macro11_listing(path, &symbols))
+        std::abort();
+    return 0;
+}
