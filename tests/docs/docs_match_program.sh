@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Holds the README and the man page to what the program does: every option that the
+# help text lists is documented in both, and every message of the exit-status table is
+# provoked here, with its status, and must appear in both documents.
+#
+#   docs_match_program.sh RECMINT SOURCE_DIR
+set -u
+recmint=$(realpath "$1") source=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/recmint-docs-XXXXXX") || exit 2
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# Both documents as running text: man font escapes and line breaks removed.
+readme=$(tr '\n' ' ' <"$source/README.md" | tr -s ' ')
+man=$(sed -e 's/\\f[BIPR]//g' -e 's/\\-/-/g' -e 's/\\(dq/"/g' "$source/docs/recmint.1" | tr '\n' ' ' | tr -s ' ')
+
+documented() {
+    grep -qF -- "$1" <<<"$readme" || fail "README lacks: $1"
+    grep -qF -- "$1" <<<"$man" || fail "man page lacks: $1"
+}
+
+# Every option of the help text, by both names.
+"$recmint" "-?" >/dev/null 2>help.txt
+options=$(sed -n 's/^\(-[^ ]*\) | \(--[^ ]*\).*/\1 \2/p' help.txt | sort -u)
+[ "$(wc -l <<<"$options")" -eq 6 ] || fail "help text lists these options: $options"
+for name in $options; do
+    documented "$name"
+done
+
+# Inputs for the cases.
+cp "$source/examples/hello.lst" "$source/examples/hello.ptap" .
+printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its listing
+: >empty.ptap
+# Two data bytes at 0160000, beyond the part that is written.
+printf '\001\000\010\000\000\340\001\002\024' >high.ptap
+# A block whose byte count of 4 is too small for a header.
+printf '\001\000\004\000\000\002' >short.ptap
+
+# case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
+# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L> and <N>
+# filled from VALUES ("P=path X=value"); the documents show the placeholders as P, X, L, N.
+case_() {
+    local status=$1 template=$2 values=$3
+    shift 3
+    "$recmint" "$@" >stdout 2>stderr
+    local actual=$?
+    [ $actual -eq "$status" ] || fail "status $actual, not $status, for: $*"
+    [ -n "$template" ] || return 0
+    local text=$template doc=$template pair
+    for pair in $values; do
+        text=${text//<${pair%%=*}>/${pair#*=}}
+    done
+    doc=$(sed 's/<\([PXLN]\)>/\1/g' <<<"$doc")
+    grep -qF -- "$text" stdout stderr || { cat stdout stderr; fail "no \"$text\" for: $*"; }
+    documented "$doc"
+}
+out="-cs out.c -cid helloCode"
+
+case_ 0 "" "" -ml hello.lst $out -ea START
+case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
+case_ 0 "WARNING: Papertape <P> holds no data" "P=empty.ptap" -pt empty.ptap $out
+case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
+    "N=1" -pt high.ptap $out
+case_ 0 "ERROR: Skipping mis-sized block" "" -pt short.ptap $out
+case_ 1 "Error while parsing commandline:" "" -nosuch
+case_ 1 "Undefined option at \"<X>\"" "X=-nosuch" -ml hello.lst -nosuch
+case_ 1 "Error while parsing commandline option:" "" -ml hello.lst -cs
+case_ 1 "Less than 1 arguments for option \"macro11listing\" at \"-ml\"" "" -ml
+case_ 1 "No input file, need macro11listing or papertape" "" "-?"
+case_ 1 "Duplicate input file, need either macro11listing or papertape" "" -ml hello.lst -pt hello.ptap
+case_ 1 "No output file, need csourcefile" "" -ml hello.lst -cid helloCode
+case_ 1 "No identifier for generated C-struct, need cRecordlistIdentifier" "" -ml hello.lst -cs out.c
+case_ 1 "Identifier \"<X>\" for generated C-struct is not a valid C identifier" "X=9lives" \
+    -ml hello.lst -cs out.c -cid 9lives
+case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
+case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $out
+case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=start P=hello.lst" \
+    -ml hello.lst $out -ea start
+case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.ptap" \
+    -pt hello.ptap $out -ea START
+case_ 1 "Papertape defines entry address, cmdline override not allowed" "" -pt hello.ptap $out -ea 2000
+case_ 1 "Output file \"<P>\" would overwrite the input file" "P=./hello.lst" \
+    -ml hello.lst -cs ./hello.lst -cid helloCode
+case_ 1 "Could not open file \"<P>\" for writing." "P=nodir/out.c" -ml hello.lst -cs nodir/out.c -cid x
+[ -w /dev/full ] &&
+    case_ 1 "Could not write file \"<P>\": " "P=/dev/full" -ml hello.lst -cs /dev/full -cid x
+SOURCE_DATE_EPOCH=soon case_ 1 "Invalid SOURCE_DATE_EPOCH \"<X>\"" "X=soon" -ml hello.lst $out
+
+exit $failed
