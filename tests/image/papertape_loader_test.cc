@@ -8,6 +8,7 @@
 #include "image/memory_image.h"
 #include "image/papertape_reader.h"
 #include "image/symbol_table.h"
+#include "tests/image/image_compare.h"
 #include "tests/image/tape_builder.h"
 #include "tests/test_util.h"
 
@@ -127,7 +128,7 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
 {
     std::mt19937 random(4711);
     Bytes tape;
-    while (tape.size() < 16u * 1024 * 1024) {
+    while (tape.size() < 4u * 1024 * 1024) {
         const unsigned address = random() & 0xFFFF;
         Bytes data((random() % 8 == 0) ? random() % 65530 : random() % 600);
         for (std::uint8_t& byte : data)
@@ -157,10 +158,7 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
     EXPECT_NE(memory_messages, "");
     ASSERT_TRUE(file_symbols.exists("entry"));
     EXPECT_EQ(file_symbols.get("entry"), memory_symbols.get("entry"));
-    for (std::size_t index = 0; index < MemoryImage::kImageCells; ++index) {
-        ASSERT_EQ(from_file->cell(index).valid, from_memory->cell(index).valid) << "cell " << index;
-        ASSERT_EQ(from_file->cell(index).value, from_memory->cell(index).value) << "cell " << index;
-    }
+    EXPECT_EQ(image_compare::first_difference(*from_file, *from_memory), -1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
+#include "tests/image/image_compare.h"
 #include "tests/image/tape_builder.h"
 
 namespace {
@@ -18,18 +19,6 @@ namespace {
 using namespace tape_builder;
 
 using StoredBytes = std::vector<std::pair<long, std::uint8_t>>;
-
-// The first cell in which the two images differ, in flag or value, or -1.
-long first_difference(const MemoryImage& actual, const MemoryImage& expected)
-{
-    for (std::size_t index = 0; index < MemoryImage::kImageCells; ++index) {
-        const MemoryCell& a = actual.cell(index);
-        const MemoryCell& e = expected.cell(index);
-        if (a.valid != e.valid || a.value != e.value)
-            return static_cast<long>(index * 2);
-    }
-    return -1;
-}
 
 std::string octal(long value)
 {
@@ -72,7 +61,7 @@ void check_case(const TapeCase& tape_case)
     } else {
         EXPECT_EQ(symbols.size(), 0u);
     }
-    const long difference = first_difference(*image, *expected);
+    const long difference = image_compare::first_difference(*image, *expected);
     EXPECT_EQ(difference, -1) << "first wrong word at " << octal(difference);
 }
 
