@@ -1,10 +1,47 @@
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "image/memory_image.h"
+#include "image/papertape_reader.h"
 #include "image/symbol_table.h"
 
-bool MemoryImage::load_papertape(const std::string& path, SymbolTable*)
+namespace {
+
+// Large enough that a 16 MB tape takes a few hundred reads.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
 {
-    std::fprintf(stderr, "ERROR: Error opening file %s for read", path.c_str()); // to be written
-    return false;
+    // Binary mode: a tape is raw bytes, and no line end may be translated.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        std::fprintf(stderr, "ERROR: Error opening file %s for read", path.c_str());
+        return false;
+    }
+    if (symbols != nullptr)
+        symbols->clear();
+
+    PapertapeReader reader(*this, symbols);
+    std::vector<std::uint8_t> chunk(kReadChunkBytes);
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        if (!reader.feed(std::span<const std::uint8_t>(chunk.data(), got)))
+            return false;
+        if (got < chunk.size())
+            break;
+    }
+    // A short read is either the end of the file or a failure (a directory, an I/O
+    // error); a failure must not pass for a short tape.
+    if (std::ferror(file.get())) {
+        std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -1,0 +1,96 @@
+#include "image/papertape_reader.h"
+
+#include <cstdio>
+
+#include "image/memory_image.h"
+#include "image/symbol_table.h"
+
+bool PapertapeReader::feed(std::uint8_t byte)
+{
+    ++offset_;
+    if (state_ != TapeState::SeekStart && state_ != TapeState::ExpectZero) {
+        sum_ = static_cast<std::uint8_t>(sum_ + byte);
+        ++bytes_in_block_;
+    }
+
+    switch (state_) {
+    case TapeState::SeekStart:
+        if (byte == kTapeStartByte) {
+            sum_ = byte;
+            bytes_in_block_ = 1;
+            state_ = TapeState::ExpectZero;
+        }
+        break;
+    case TapeState::ExpectZero:
+        // A nonzero byte here is dropped, not taken as a new start byte: 001 001 000 is
+        // no block.
+        if (byte == 0) {
+            bytes_in_block_ = 2;
+            state_ = TapeState::CountLow;
+        } else {
+            state_ = TapeState::SeekStart;
+        }
+        break;
+    case TapeState::CountLow:
+        byte_count_ = byte;
+        state_ = TapeState::CountHigh;
+        break;
+    case TapeState::CountHigh:
+        byte_count_ |= static_cast<unsigned>(byte) << 8;
+        state_ = TapeState::AddressLow;
+        break;
+    case TapeState::AddressLow:
+        address_ = byte;
+        state_ = TapeState::AddressHigh;
+        break;
+    case TapeState::AddressHigh:
+        address_ |= static_cast<long>(byte) << 8;
+        state_ = finish_header();
+        break;
+    case TapeState::Data:
+        image_.store_byte(address_, byte);
+        ++address_;
+        if (bytes_in_block_ == byte_count_)
+            state_ = TapeState::Checksum;
+        break;
+    case TapeState::Checksum:
+        if (sum_ != 0) {
+            std::fprintf(stderr, "ERROR: Papertape Checksum error chksum = %02X",
+                         static_cast<unsigned>(sum_));
+            return false;
+        }
+        state_ = TapeState::SeekStart;
+        break;
+    }
+    return true;
+}
+
+bool PapertapeReader::feed(std::span<const std::uint8_t> bytes)
+{
+    for (std::uint8_t byte : bytes) {
+        if (!feed(byte))
+            return false;
+    }
+    return true;
+}
+
+TapeState PapertapeReader::finish_header()
+{
+    if (byte_count_ < kTapeHeaderBytes) {
+        // The rest of the block is searched for a start byte like bytes between blocks.
+        std::fprintf(stderr, "ERROR: Skipping mis-sized block with addr = %06o, size=%u, file offset=%lld\n",
+                     static_cast<unsigned>(address_), byte_count_, offset_);
+        return TapeState::SeekStart;
+    }
+    if (byte_count_ == kTapeHeaderBytes) {
+        // An end block. Its checksum byte is then skipped between blocks, unverified.
+        // Clearing first lets a later end block replace "entry", which insert never
+        // overwrites. The address is kept as it is; 1 means "no entry" to the driver.
+        if (symbols_ != nullptr) {
+            symbols_->clear();
+            symbols_->insert(kTapeEntryLabel, static_cast<std::int32_t>(address_));
+        }
+        return TapeState::SeekStart;
+    }
+    return TapeState::Data;
+}

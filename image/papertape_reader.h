@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class MemoryImage;
+class SymbolTable;
+
+// A tape holds blocks one after another; bytes between them that do not begin a block
+// (leader and trailer of nulls, stray bytes) are skipped. A block, offsets from its start:
+//   0        start byte 001
+//   1        000
+//   2, 3     byte count, low byte first: 6 plus the number of data bytes (the checksum
+//            byte is not counted)
+//   4, 5     load address, low byte first: address of the first data byte; in an end
+//            block the transfer address
+//   6 ...    data bytes for the load address, load address + 1, ... with no wrap at 16 bits
+//   count    checksum byte: the sum of all bytes of the block, start byte to checksum
+//            byte, is 0 modulo 256
+// A byte count below 6 is a mis-sized block, exactly 6 an end block (its checksum is not
+// verified), above 6 a data block.
+inline constexpr std::uint8_t kTapeStartByte = 001;
+inline constexpr unsigned kTapeHeaderBytes = 6;
+inline constexpr const char* kTapeEntryLabel = "entry";
+
+// Which byte of a block the reader expects next.
+enum class TapeState {
+    SeekStart,   // between blocks: only the start byte begins one
+    ExpectZero,  // after the start byte: anything but 000 resumes the search with the next byte
+    CountLow,
+    CountHigh,
+    AddressLow,
+    AddressHigh, // the last header byte decides the kind of block
+    Data,        // data bytes, stored as they arrive, before their checksum is known
+    Checksum,    // the byte after a data block's data
+};
+
+// Reads a tape fed one byte at a time: stores each data byte in the image, and records
+// the transfer address of each end block in symbols (when given) as the only entry
+// "entry", so the last end block wins. Reports mis-sized blocks and checksum errors on
+// standard error. The end of the input may come in any state; a block cut short simply
+// stays incomplete.
+class PapertapeReader {
+public:
+    PapertapeReader(MemoryImage& image, SymbolTable* symbols) : image_(image), symbols_(symbols) {}
+
+    // Handles the next byte of the tape. False when it completes a data block whose
+    // checksum is wrong: the tape is then rejected, and nothing more may be fed.
+    bool feed(std::uint8_t byte);
+    // Feeds the bytes in turn, stopping at the first that makes feed() fail.
+    bool feed(std::span<const std::uint8_t> bytes);
+
+    TapeState state() const { return state_; }
+
+private:
+    // Acts on a complete header by its byte count; returns the next state.
+    TapeState finish_header();
+
+    MemoryImage& image_;
+    SymbolTable* symbols_;
+    TapeState state_ = TapeState::SeekStart;
+    unsigned byte_count_ = 0;
+    long address_ = 0;             // grows past 0177777 within a block, which the image holds
+    std::uint8_t sum_ = 0;         // of the current block's bytes, modulo 256
+    unsigned bytes_in_block_ = 0;  // the start byte included
+    long long offset_ = 0;         // bytes fed so far; shown in the mis-sized message
+};

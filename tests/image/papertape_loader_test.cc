@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "image/memory_image.h"
+#include "image/papertape_reader.h"
+#include "image/symbol_table.h"
+#include "tests/image/image_compare.h"
+#include "tests/image/tape_builder.h"
+#include "tests/test_util.h"
+
+namespace {
+
+using namespace tape_builder;
+
+void write_tape(const std::filesystem::path& path, const Bytes& tape)
+{
+    test_util::write_file(path, std::string(tape.begin(), tape.end()));
+}
+
+struct LoadResult {
+    bool result;
+    std::string messages;
+};
+
+LoadResult load(MemoryImage& image, const std::string& path, SymbolTable* symbols)
+{
+    testing::internal::CaptureStderr();
+    const bool result = image.load_papertape(path, symbols);
+    return {result, testing::internal::GetCapturedStderr()};
+}
+
+// Leader, a data block of two bytes at 01000, an end block to 01000, trailer.
+const Bytes kExampleTape = {000, 000, 001, 000, 010, 000, 000, 002, 0101, 0102, 0162,
+                            001, 000, 006, 000, 000, 002, 0367, 000, 000};
+
+TEST(PapertapeLoader, LoadsTheExampleTape)
+{
+    test_util::TempDir dir;
+    write_tape(dir / "example.bin", kExampleTape);
+    auto image = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+
+    const LoadResult loaded = load(*image, (dir / "example.bin").string(), &symbols);
+    EXPECT_TRUE(loaded.result);
+    EXPECT_EQ(loaded.messages, "");
+    EXPECT_TRUE(image->cell_at(01000).valid);
+    EXPECT_EQ(image->cell_at(01000).value, 041101);
+    std::size_t valid_cells = 0;
+    for (const MemoryCell& cell : image->cells)
+        valid_cells += cell.valid;
+    EXPECT_EQ(valid_cells, 1u);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols.get("entry"), 512);
+}
+
+TEST(PapertapeLoader, WrongChecksumFailsAfterStoringTheBlock)
+{
+    Bytes tape = kExampleTape;
+    tape[10] = 0163;
+    test_util::TempDir dir;
+    write_tape(dir / "bad.bin", tape);
+    auto image = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+
+    const LoadResult loaded = load(*image, (dir / "bad.bin").string(), &symbols);
+    EXPECT_FALSE(loaded.result);
+    EXPECT_EQ(loaded.messages, "ERROR: Papertape Checksum error chksum = 01");
+    EXPECT_EQ(image->cell_at(01000).value, 041101);
+    EXPECT_FALSE(symbols.exists("entry"));
+}
+
+TEST(PapertapeLoader, FileErrorsFailWithTheirMessage)
+{
+    test_util::TempDir dir;
+    auto image = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+    symbols.insert("kept", 7);
+
+    // Nothing is touched when the file cannot be opened.
+    const std::string missing = (dir / "missing.bin").string();
+    LoadResult loaded = load(*image, missing, &symbols);
+    EXPECT_FALSE(loaded.result);
+    EXPECT_EQ(loaded.messages, "ERROR: Error opening file " + missing + " for read");
+    EXPECT_TRUE(symbols.exists("kept"));
+
+    // A directory opens but cannot be read; that is no empty tape.
+    const std::string directory = dir.path().string();
+    loaded = load(*image, directory, &symbols);
+    EXPECT_FALSE(loaded.result);
+    EXPECT_EQ(loaded.messages, "ERROR: Error reading file " + directory);
+}
+
+TEST(PapertapeLoader, EmptiesTheTableEvenWithoutAnEndBlock)
+{
+    test_util::TempDir dir;
+    write_tape(dir / "data.bin", block(01000, {1}));
+    auto image = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+    symbols.insert("entry", 0200);
+    symbols.insert("other", 0300);
+
+    EXPECT_TRUE(load(*image, (dir / "data.bin").string(), &symbols).result);
+    EXPECT_EQ(symbols.size(), 0u);
+    EXPECT_TRUE(load(*image, (dir / "data.bin").string(), nullptr).result);
+}
+
+// Line-end and end-of-file characters in data must arrive untranslated.
+TEST(PapertapeLoader, ReadsRawBytes)
+{
+    test_util::TempDir dir;
+    write_tape(dir / "raw.bin", block(01000, {015, 012, 032, 0377, 012, 015}));
+    auto image = std::make_unique<MemoryImage>();
+
+    EXPECT_TRUE(load(*image, (dir / "raw.bin").string(), nullptr).result);
+    EXPECT_EQ(image->cell_at(01000).value, 012 << 8 | 015);
+    EXPECT_EQ(image->cell_at(01002).value, 0377 << 8 | 032);
+    EXPECT_EQ(image->cell_at(01004).value, 015 << 8 | 012);
+}
+
+// A long tape of random blocks, read from a file in chunks, gives what the reader gives
+// when fed from memory, including blocks, mis-sized headers and offsets that straddle
+// the chunks.
+TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
+{
+    std::mt19937 random(4711);
+    Bytes tape;
+    while (tape.size() < 4u * 1024 * 1024) {
+        const unsigned address = random() & 0xFFFF;
+        Bytes data((random() % 8 == 0) ? random() % 65530 : random() % 600);
+        for (std::uint8_t& byte : data)
+            byte = static_cast<std::uint8_t>(random());
+        const Bytes next = random() % 16 == 0 ? header(random() % 6, address)
+                           : random() % 16 == 0 ? end_block(address)
+                                                : block(address, data);
+        tape.insert(tape.end(), next.begin(), next.end());
+        tape.resize(tape.size() + random() % 4);
+    }
+    test_util::TempDir dir;
+    write_tape(dir / "long.bin", tape);
+
+    auto from_file = std::make_unique<MemoryImage>();
+    SymbolTable file_symbols;
+    const LoadResult loaded = load(*from_file, (dir / "long.bin").string(), &file_symbols);
+
+    auto from_memory = std::make_unique<MemoryImage>();
+    SymbolTable memory_symbols;
+    PapertapeReader reader(*from_memory, &memory_symbols);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(reader.feed(tape));
+    const std::string memory_messages = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(loaded.result);
+    EXPECT_EQ(loaded.messages, memory_messages);
+    EXPECT_NE(memory_messages, "");
+    ASSERT_TRUE(file_symbols.exists("entry"));
+    EXPECT_EQ(file_symbols.get("entry"), memory_symbols.get("entry"));
+    EXPECT_EQ(image_compare::first_difference(*from_file, *from_memory), -1);
+}
+
+} // namespace
