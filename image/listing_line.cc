@@ -1,7 +1,6 @@
 #include "image/listing_line.h"
 
 #include <climits>
-#include <cstring>
 
 namespace listing_line {
 
@@ -26,6 +25,8 @@ std::size_t skip(std::string_view line, std::size_t pos, bool (*pred)(char))
 } // namespace
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool is_relocation_mark(char c) { return kRelocationMarks.find(c) != std::string_view::npos; }
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
@@ -101,7 +102,7 @@ std::optional<OperandLine> operand_line(std::string_view line, std::size_t data_
         return std::nullopt;
     OperandLine operand;
     if (end < line.size()) {
-        if (end + 1 != line.size() || kRelocationMarks.find(line[end]) == std::string_view::npos)
+        if (end + 1 != line.size() || !is_relocation_mark(line[end]))
             return std::nullopt;
         operand.mark = line[end];
     }

@@ -23,6 +23,9 @@ bool is_blank_or_tab(char c);
 bool is_decimal_digit(char c);
 // Letters of either case, digits, '$' and '.'.
 bool is_label_char(char c);
+// The marks that may stand right behind a word or byte field: ' (relocatable),
+// G (global) and C (complex).
+bool is_relocation_mark(char c);
 
 // The line up to its first NUL, without the white space at its end.
 std::string_view trimmed(std::string_view piece);

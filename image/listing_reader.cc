@@ -7,13 +7,15 @@
 namespace {
 
 constexpr long kImageBytes = MemoryImage::kHighestAddress + 1;
+constexpr long kWordBytes = 2;
 
 bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
-// The PC-relative displacement from the word at address to the target.
-std::uint16_t displacement(long target, long address) { return low_word(target - (address + 2)); }
+// The PC-relative displacement from the index word at address to the target: the PC
+// already points behind the index word.
+std::uint16_t displacement(long target, long address) { return low_word(target - (address + kWordBytes)); }
 
 } // namespace
 
@@ -67,7 +69,7 @@ void ListingReader::read_operand_word(long value, char mark)
     OpenInstruction& open = *open_instruction_;
     const bool pc_relative = open.has_instruction && open.operands.is_pc_relative(open.next_operand);
     store_field(open.next_address, Field{value, listing_line::kWordDigits, mark}, pc_relative);
-    open.next_address += 2;
+    open.next_address += kWordBytes;
     ++open.next_operand;
 }
 
@@ -95,7 +97,7 @@ void ListingReader::scan_code_line(std::string_view line)
             break;
         Field field{number.value, number.width, 0};
         pos += number.width;
-        if (pos < line.size() && (line[pos] == '\'' || line[pos] == 'G' || line[pos] == 'C'))
+        if (pos < line.size() && is_relocation_mark(line[pos]))
             field.mark = line[pos++];
         fields_.push_back(field);
     }
@@ -121,7 +123,7 @@ void ListingReader::scan_code_line(std::string_view line)
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const int operand = static_cast<int>(i) - 1;
             store_field(address, fields_[i], open.has_instruction && open.operands.is_pc_relative(operand));
-            address += fields_[i].width == kWordDigits ? 2 : 1;
+            address += fields_[i].width == kWordDigits ? kWordBytes : 1;
         }
         open.next_address = address;
         open.next_operand = static_cast<int>(fields_.size()) - 1;
