@@ -1,10 +1,40 @@
 #include <cstdio>
 
+#include "image/line_pieces.h"
+#include "image/listing_reader.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 
-bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable*)
+bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
-    std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str()); // to be written
-    return false;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str());
+        return false;
+    }
+    if (symbols != nullptr)
+        symbols->clear();
+
+    ListingReader reader(*this, symbols);
+    LinePieces pieces(file, ListingReader::kPieceLimit);
+    std::string_view piece;
+    while (pieces.next(piece) && reader.read_piece(piece)) {
+    }
+    const bool failed = pieces.failed();
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
+        return false;
+    }
+
+    // The load succeeds, but what the listing cannot tell for sure is not kept quiet.
+    if (reader.overwritten_words() != 0)
+        std::fprintf(stderr,
+                     "WARNING: Listing %s stores %u words over earlier values (several program sections "
+                     "or a location set back)\n",
+                     path.c_str(), static_cast<unsigned>(reader.overwritten_words()));
+    if (reader.linker_marked_words() != 0)
+        std::fprintf(stderr, "WARNING: Listing %s holds %u words marked G or C, whose values only the linker knows\n",
+                     path.c_str(), static_cast<unsigned>(reader.linker_marked_words()));
+    return true;
 }

@@ -157,8 +157,9 @@ TEST(HostileInput, GarbageListingsLoadWithoutHarm)
     for (char& c : garbage)
         c = static_cast<char>(random() % 8 == 0 ? 0 : random());
     write_file(dir / "garbage.lst", garbage);
-    // One line of 10 MB, then a code line that must still be read.
-    write_file(dir / "long.lst", "  " + std::string(10 << 20, '7') + "\n       1 001000 012345\n");
+    // One line of 10 MB, read in pieces that are all skipped, then a code line that must
+    // still be read.
+    write_file(dir / "long.lst", std::string(10 << 20, 'A') + "\n       1 001000 012345\n");
 
     const auto noise = run({"-ml", "garbage.lst", "-cs", "noise.c", "-cid", "x"}, {dir.path(), {}});
     EXPECT_EQ(noise.signal, 0);

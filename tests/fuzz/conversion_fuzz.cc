@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool listing = (data[0] & 1) == 0;
     const std::string input = write_fuzz_input(data + 1, size - 1, listing ? "input.lst" : "input.ptap");
-    const std::string output = "/tmp/recmint-fuzz-" + std::to_string(getpid()) + "-out.c";
+    const std::string output = fuzz_scratch_path("out.c");
 
     auto image = std::make_unique<CodeImage>();
     image->record_list_identifier = "fuzzRecords";

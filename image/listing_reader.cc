@@ -1,0 +1,188 @@
+#include "image/listing_reader.h"
+
+#include "image/listing_line.h"
+#include "image/memory_image.h"
+#include "image/symbol_table.h"
+
+namespace {
+
+constexpr long kImageBytes = MemoryImage::kHighestAddress + 1;
+constexpr long kWordBytes = 2;
+
+bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
+
+std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
+
+// The PC-relative displacement from the index word at address to the target: the PC
+// already points behind the index word.
+std::uint16_t displacement(long target, long address) { return low_word(target - (address + kWordBytes)); }
+
+} // namespace
+
+ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
+    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false)
+{
+}
+
+bool ListingReader::read_piece(std::string_view piece)
+{
+    using namespace listing_line;
+    if (finished_)
+        return false;
+    const std::string_view line = trimmed(piece);
+    if (line.empty())
+        return true;
+    if (starts_symbol_table(line)) {
+        finished_ = true;
+        return false;
+    }
+    // Page headers, titles and error lines begin in the first column; code lines flagged
+    // with error letters do too, and are read as if the letters were blanks.
+    std::size_t error_letters = 0;
+    if (!is_blank_or_tab(line.front())) {
+        error_letters = error_letter_count(line);
+        if (error_letters == 0)
+            return true;
+    }
+    expand_tabs(line, expanded_);
+    expanded_.replace(0, error_letters, error_letters, ' ');
+
+    if (const auto operand = operand_line(expanded_, data_column_)) {
+        read_operand_word(operand->value, operand->mark);
+        return true;
+    }
+    if (is_contents_entry(expanded_))
+        return true;
+    if (data_column_ == 0)
+        data_column_ = line_number_end(expanded_);
+    if (expanded_.size() < data_column_)
+        return true;
+    scan_code_line(expanded_);
+    return true;
+}
+
+void ListingReader::read_operand_word(long value, char mark)
+{
+    // Without a code line before it the word has no address; it is dropped.
+    if (!open_instruction_)
+        return;
+    OpenInstruction& open = *open_instruction_;
+    const bool pc_relative = open.has_instruction && open.operands.is_pc_relative(open.next_operand);
+    store_field(open.next_address, Field{value, listing_line::kWordDigits, mark}, pc_relative);
+    open.next_address += kWordBytes;
+    ++open.next_operand;
+}
+
+void ListingReader::scan_code_line(std::string_view line)
+{
+    using namespace listing_line;
+    fields_.clear();
+    std::optional<long> line_address;
+    std::size_t pos = data_column_;
+    OctalNumber number;
+    for (;;) {
+        while (pos < line.size() && is_space(line[pos]))
+            ++pos;
+        number = read_octal(line, pos);
+        if (!line_address) {
+            // Only six digits can open a code line; a byte before the location has no
+            // place to go, and ends the line unstored.
+            if (number.width != kWordDigits)
+                break;
+            line_address = number.value;
+            pos += number.width;
+            continue;
+        }
+        if (number.width != kWordDigits && number.width != kByteDigits)
+            break;
+        Field field{number.value, number.width, 0};
+        pos += number.width;
+        if (pos < line.size() && is_relocation_mark(line[pos]))
+            field.mark = line[pos++];
+        fields_.push_back(field);
+    }
+    const std::size_t stop = pos;
+
+    if (line_address && !pending_label_.empty()) {
+        if (symbols_ != nullptr)
+            symbols_->insert(pending_label_, static_cast<std::int32_t>(*line_address));
+        pending_label_.clear();
+    }
+
+    if (!line_address) {
+        open_instruction_.reset();
+    } else {
+        // The first word after the location is the instruction only when the source text
+        // holds one; data directives, comments and continuation lines carry data only.
+        OpenInstruction open;
+        open.has_instruction =
+            !fields_.empty() && fields_.front().width == kWordDigits && holds_statement(line, stop);
+        if (open.has_instruction)
+            open.operands = operand_words(low_word(fields_.front().value));
+        long address = *line_address;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const int operand = static_cast<int>(i) - 1;
+            store_field(address, fields_[i], open.has_instruction && open.operands.is_pc_relative(operand));
+            address += fields_[i].width == kWordDigits ? kWordBytes : 1;
+        }
+        open.next_address = address;
+        open.next_operand = static_cast<int>(fields_.size()) - 1;
+        open_instruction_ = open;
+    }
+
+    if (number.width == 0)
+        read_label(line, stop, line_address);
+}
+
+void ListingReader::read_label(std::string_view line, std::size_t pos, std::optional<long> line_address)
+{
+    const std::size_t end = listing_line::label_run_end(line, pos);
+    if (end >= line.size() || line[end] != ':')
+        return;
+    // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
+    if (end > pos && (line[pos] == '8' || line[pos] == '9'))
+        return;
+    const std::string label(line.substr(pos, end - pos));
+    if (!line_address) {
+        pending_label_ = label; // waits for the next line that has a location
+        return;
+    }
+    if (symbols_ != nullptr)
+        symbols_->insert(label, static_cast<std::int32_t>(*line_address));
+}
+
+void ListingReader::store_field(long address, const Field& field, bool pc_relative)
+{
+    if (is_linker_mark(field.mark))
+        ++linker_marked_words_;
+    if (field.width == listing_line::kByteDigits) {
+        store_byte(address, static_cast<std::uint8_t>(low_word(field.value)));
+        return;
+    }
+    // An apostrophe marks every relocatable value; only a PC-relative operand's index word
+    // is listed as its target rather than as the word itself.
+    const bool listed_as_target = pc_relative && field.mark == '\'';
+    store_word(address, listed_as_target ? displacement(field.value, address) : low_word(field.value));
+}
+
+void ListingReader::store_word(long address, std::uint16_t word)
+{
+    if (!MemoryImage::holds_address(address))
+        return;
+    const auto low = static_cast<std::size_t>(address) & ~std::size_t{1};
+    if (stored_bytes_[low] || stored_bytes_[low + 1])
+        ++overwritten_words_;
+    stored_bytes_[low] = stored_bytes_[low + 1] = true;
+    memory_.store_word(address, word);
+}
+
+void ListingReader::store_byte(long address, std::uint8_t byte)
+{
+    if (!MemoryImage::holds_address(address))
+        return;
+    const auto index = static_cast<std::size_t>(address);
+    if (stored_bytes_[index])
+        ++overwritten_words_;
+    stored_bytes_[index] = true;
+    memory_.store_byte(address, byte);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/pdp11_operands.h"
+
+class MemoryImage;
+class SymbolTable;
+
+// Reads a MACRO-11 listing, one line piece at a time, into a memory image and (when given)
+// a symbol table. It understands DEC's wide and teletype layouts (tabs at 8-column stops,
+// a table of contents, error letters in the first columns, operand words on lines of their
+// own) and the cross-assemblers' layout of blanks.
+//
+// A code line, once its tabs are widened, reads from the data column on:
+//   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
+//   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
+//   may begin with label definitions (NAME: or NAME::).
+// The data column is where the line number of the first code line ends.
+class ListingReader {
+public:
+    // The longest piece a line is read in; longer lines arrive as several pieces.
+    static constexpr std::size_t kPieceLimit = 1023;
+
+    ListingReader(MemoryImage& memory, SymbolTable* symbols);
+
+    // Handles one piece as a line of its own. Returns false once the piece that opens the
+    // symbol table section was seen; nothing after it is read.
+    bool read_piece(std::string_view piece);
+
+    // Stores that fell on bytes this reader had stored before (sections listed over one
+    // another, a location set back).
+    std::size_t overwritten_words() const { return overwritten_words_; }
+    // Fields marked G or C, whose listed values the linker still changes.
+    std::size_t linker_marked_words() const { return linker_marked_words_; }
+
+private:
+    // A word or byte field of a code line.
+    struct Field {
+        long value = 0;
+        std::size_t width = 0;
+        char mark = 0;
+    };
+
+    // The latest code line that had a location, for the operand lines that follow it.
+    struct OpenInstruction {
+        long next_address = 0;
+        bool has_instruction = false;
+        OperandWords operands;
+        int next_operand = 0; // extension word number of the next operand line
+    };
+
+    void read_operand_word(long value, char mark);
+    void scan_code_line(std::string_view line);
+    void read_label(std::string_view line, std::size_t pos, std::optional<long> line_address);
+    void store_field(long address, const Field& field, bool pc_relative);
+    void store_word(long address, std::uint16_t word);
+    void store_byte(long address, std::uint8_t byte);
+
+    MemoryImage& memory_;
+    SymbolTable* symbols_;
+    bool finished_ = false;
+    std::size_t data_column_ = 0; // 0 until the first code line fixes it
+    std::string pending_label_;   // empty when none is pending
+    std::optional<OpenInstruction> open_instruction_;
+    std::vector<bool> stored_bytes_; // bytes stored by this reader, for the overwrite count
+    std::size_t overwritten_words_ = 0;
+    std::size_t linker_marked_words_ = 0;
+    std::string expanded_;      // the current line with its tabs widened
+    std::vector<Field> fields_; // the current line's fields
+};

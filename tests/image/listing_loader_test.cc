@@ -1,0 +1,219 @@
+#include "image/memory_image.h"
+#include "image/symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "image_words.h"
+#include "../test_util.h"
+
+namespace {
+
+using test_util::ImageWords;
+using test_util::loaded_words;
+
+const std::string kListings = std::string(RECMINT_TEST_DATA_DIR) + "/listings/";
+
+struct LoadResult {
+    bool ok = false;
+    std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+    std::string errors;
+};
+
+LoadResult load(const std::string& path)
+{
+    LoadResult result;
+    testing::internal::CaptureStderr();
+    result.ok = result.memory->load_macro11_listing(path, &result.symbols);
+    result.errors = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+std::map<std::string, std::int32_t> labels_of(const SymbolTable& symbols, const std::map<std::string, std::int32_t>& expected)
+{
+    std::map<std::string, std::int32_t> found;
+    for (const auto& [name, value] : expected)
+        if (symbols.exists(name))
+            found[name] = symbols.get(name);
+    return found;
+}
+
+constexpr std::uint16_t relative(long target, long address)
+{
+    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
+}
+
+struct FixtureCase {
+    const char* file;
+    const char* why;
+    ImageWords words;
+    std::map<std::string, std::int32_t> labels;
+    const char* warnings; // %s stands for the path
+};
+
+TEST(ListingLoader, ReadsEachLayout)
+{
+    const FixtureCase cases[] = {
+        {"worked_example.lst", "the example every layout must keep reading as it is",
+         {{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550}, {01010, 041101}},
+         {{"START", 01000}, {"LOOP", 01004}, {"TEXT", 01010}},
+         ""},
+        {"dec_wide.lst",
+         "DEC's wide layout: CR LF, a table of contents, form-feed page headers, continuation lines with "
+         "their location in column 8, a line flagged Q, values in the word column",
+         {{01000, 012706}, {01002, 001000}, {01004, 0105767}, {01006, 0176550}, {01010, 0100375}, {01012, 1},
+          {01014, 2}, {01016, 3}, {01020, 4}, {01022, 5}, {01024, 064510}, {01026, 041}, {01030, 010102}},
+         {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01024}},
+         ""},
+        {"dec_ttm.lst",
+         "DEC's teletype layout: operand words on lines of their own, one after a page break; relative, "
+         "immediate and global operands in a relocatable section",
+         {{0, 016702}, {02, relative(0100, 02)}, {04, 012703}, {06, 0100}, {010, 016767},
+          {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
+         {{"START", 0}, {"WORDS", 022}},
+         "WARNING: Listing %s holds 1 words marked G or C, whose values only the linker knows\n"},
+        {"cross_spaces.lst",
+         "the cross-assembler's layout of blanks: an 8-column line number, error lines in column 1, "
+         "relocatable immediates and absolutes marked ', globals G, complex values C",
+         {{01000, 012706}, {01002, 001000}, {01004, 0105767}, {01006, 0176550}, {01010, 0100375}, {01012, 1},
+          {01014, 2}, {01016, 3}, {01020, 4}, {01022, 064510}, {01024, 041}, {01026, 004767}, {01030, 0},
+          {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
+         {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
+         "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"},
+    };
+    for (const FixtureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
+        const std::string path = kListings + c.file;
+        const LoadResult r = load(path);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(loaded_words(*r.memory), c.words);
+        EXPECT_EQ(r.symbols.size(), c.labels.size());
+        EXPECT_EQ(labels_of(r.symbols, c.labels), c.labels);
+        std::string warnings = c.warnings;
+        if (const auto at = warnings.find("%s"); at != std::string::npos)
+            warnings.replace(at, 2, path);
+        EXPECT_EQ(r.errors, warnings);
+    }
+}
+
+TEST(ListingLoader, MissingFileFailsAndTouchesNothing)
+{
+    test_util::TempDir dir;
+    const std::string path = (dir / "absent.lst").string();
+    LoadResult r;
+    r.symbols.insert("KEPT", 1);
+    testing::internal::CaptureStderr();
+    r.ok = r.memory->load_macro11_listing(path, &r.symbols);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Error opening file " + path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.symbols.exists("KEPT"));
+}
+
+TEST(ListingLoader, DirectoryIsAReadError)
+{
+    test_util::TempDir dir;
+    const LoadResult r = load(dir.path().string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string());
+}
+
+TEST(ListingLoader, EmptyFileLoadsNothingAndEmptiesTheTable)
+{
+    test_util::TempDir dir;
+    test_util::write_file(dir / "empty.lst", "");
+    LoadResult r;
+    r.symbols.insert("OLD", 1);
+    r.ok = r.memory->load_macro11_listing((dir / "empty.lst").string(), &r.symbols);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.symbols.size(), 0u);
+    EXPECT_TRUE(loaded_words(*r.memory).empty());
+}
+
+TEST(ListingLoader, WithoutATableTheImageIsStillLoaded)
+{
+    auto memory = std::make_unique<MemoryImage>();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory->load_macro11_listing(kListings + "worked_example.lst", nullptr));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded_words(*memory).size(), 5u);
+}
+
+TEST(ListingLoader, LongLinesArriveInPiecesOf1023Bytes)
+{
+    const std::string first = "       1                                        .TITLE T\n";
+    auto padded = [](const std::string& text, std::size_t length) {
+        return text + std::string(length - text.size(), 'x');
+    };
+    const std::string content =
+        first +
+        // 1022 bytes and the line feed: one piece.
+        padded("       2 001000 000001 ", 1022) + "\n" +
+        // 1023 bytes: the line feed comes alone as an empty second piece.
+        padded("       3 001002 000002 ", 1023) + "\n" +
+        // The second piece begins with a blank and is read as a line of its own.
+        padded("       4 001004 000003 ", 1023) + "       5 001006 000004\n" +
+        // This second piece begins with a letter and is skipped.
+        padded("       6 001010 000005 ", 1023) + "X      7 001012 000006\n" +
+        // Pieces are cut from the bytes as read, whatever comes in them.
+        padded("       8 001014 000007 ", 1023) + "\r\n" + "       9 001016 000010";
+    test_util::TempDir dir;
+    test_util::write_file(dir / "long.lst", content);
+    const LoadResult r = load((dir / "long.lst").string());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5},
+                                                   {01014, 7}, {01016, 010}}));
+}
+
+TEST(ListingLoader, WarnsAboutOverwrittenWordsThenLinkerMarks)
+{
+    test_util::TempDir dir;
+    const std::string path = (dir / "sections.lst").string();
+    test_util::write_file(path, "       1 000000 000001  000002G         .WORD 1,X\n"
+                                "       2 000000                         .PSECT DATA\n"
+                                "       3 000000 000003                  .WORD 3\n");
+    const LoadResult r = load(path);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.errors, "WARNING: Listing " + path +
+                            " stores 1 words over earlier values (several program sections or a location set "
+                            "back)\nWARNING: Listing " +
+                            path + " holds 1 words marked G or C, whose values only the linker knows\n");
+    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 3}, {2, 2}}));
+}
+
+TEST(ListingLoader, HostileFilesNeitherCrashNorHang)
+{
+    test_util::TempDir dir;
+    std::mt19937 random(7);
+    std::string binary(1 << 20, '\0');
+    for (char& c : binary)
+        c = static_cast<char>(random());
+    const std::string tail = "\n       9 001000 000001\n";
+
+    // Random bytes; 10 MB lines of blanks, of digits and of NULs, each followed by a code
+    // line that must still be read.
+    const struct {
+        std::string content;
+        bool tail_read;
+    } cases[] = {
+        {binary, false},
+        {" " + std::string(10 << 20, ' ') + tail, true},
+        {"       1 000000 " + std::string(10 << 20, '0') + tail, true},
+        {std::string(10 << 20, '\0') + tail, true},
+    };
+    for (const auto& c : cases) {
+        test_util::write_file(dir / "hostile.lst", c.content);
+        const LoadResult r = load((dir / "hostile.lst").string());
+        EXPECT_TRUE(r.ok);
+        if (c.tail_read) {
+            EXPECT_TRUE(r.memory->cell_at(01000).valid);
+            EXPECT_EQ(r.memory->cell_at(01000).value, 1);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+#include "image/listing_reader.h"
+#include "image/memory_image.h"
+#include "image/symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image_words.h"
+
+namespace {
+
+using test_util::ImageWords;
+using test_util::loaded_words;
+
+struct ReadResult {
+    std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+    std::size_t overwritten = 0;
+    std::size_t marked = 0;
+    bool stopped = false;
+
+    ImageWords words() const { return loaded_words(*memory); }
+    std::int32_t label(const std::string& name) const { return symbols.exists(name) ? symbols.get(name) : -1; }
+};
+
+// Feeds each line, with its line feed, as one piece.
+ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = true)
+{
+    ReadResult result;
+    ListingReader reader(*result.memory, with_table ? &result.symbols : nullptr);
+    for (const std::string& line : lines) {
+        if (!reader.read_piece(line + "\n")) {
+            result.stopped = true;
+            break;
+        }
+    }
+    result.overwritten = reader.overwritten_words();
+    result.marked = reader.linker_marked_words();
+    return result;
+}
+
+// The word that a PC-relative operand at address holds to reach target.
+constexpr std::uint16_t relative(long target, long address)
+{
+    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
+}
+
+// The cross-assembler's layout: an 8-column line number, then location and fields.
+const std::string kFirstLine = "       1                                        .TITLE T";
+
+TEST(ListingReader, WorkedExample)
+{
+    const ReadResult r = read_lines({
+        "      1                                         .TITLE  DEMO",
+        "      2                                 START:",
+        "      3 001000  012700  000101                  MOV     #101,R0",
+        "      4 001004  105767  177560'         LOOP:   TSTB    177560",
+        "      5 001010    101     102           TEXT:   .BYTE   101,102",
+        "Symbol table",
+        "      6 001012  000001",
+    });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550},
+                                     {01010, 041101}}));
+    EXPECT_EQ(r.symbols.size(), 3u);
+    EXPECT_EQ(r.label("START"), 01000);
+    EXPECT_EQ(r.label("LOOP"), 01004);
+    EXPECT_EQ(r.label("TEXT"), 01010);
+    EXPECT_EQ(r.overwritten, 0u);
+    EXPECT_EQ(r.marked, 0u);
+}
+
+TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
+{
+    const ReadResult r = read_lines({
+        kFirstLine,
+        "       2                                A:",
+        "       3                                B:",
+        "       4                                ; a line without location keeps B pending",
+        "       5 002000 000001                  C:: .WORD 1",
+        "       6 002002                         D: .BLKW 1",
+        "       7 002002 000002                  d: .WORD 2",
+        "       8 002004 000003                  D: .WORD 3",
+        "       9                                LOST:",
+        "      10        000005                  X = 5",
+    });
+    EXPECT_FALSE(r.symbols.exists("A"));
+    EXPECT_EQ(r.label("B"), 02000);
+    EXPECT_EQ(r.label("C"), 02000);
+    EXPECT_EQ(r.label("D"), 02002); // the first definition stays
+    EXPECT_EQ(r.label("d"), 02002);
+    EXPECT_EQ(r.label("LOST"), 05); // the assignment's value stands where a location would
+    EXPECT_FALSE(r.symbols.exists("X"));
+    EXPECT_EQ(r.words(), (ImageWords{{02000, 1}, {02002, 2}, {02004, 3}}));
+}
+
+TEST(ListingReader, PendingLabelIsLostAtTheSymbolTable)
+{
+    const ReadResult r = read_lines({kFirstLine, "       2                                LOST:", "SYMBOL TABLE",
+                                     "       3 001000 000001"});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.symbols.size(), 0u);
+    EXPECT_TRUE(r.words().empty());
+}
+
+TEST(ListingReader, WhatALabelRunIs)
+{
+    const ReadResult r = read_lines({
+        kFirstLine,
+        "       2 001000 000001                  10$: .WORD 1",     // ends the scan: no label
+        "       3 001002 000002                  8LOOP: .WORD 2",   // 8 and 9 start no label
+        "       4 001004 000003                  Loop.$9: .WORD 3",
+        "       5 001006 000004                  NOCOLON .WORD 4",
+        "       6 001010 000005                  LONG" + std::string(300, 'X') + ": .WORD 5",
+        "       7 001012 000006 10$: 000007",                        // fields behind it are not read
+        "       8 001016 000010X:",                                   // a letter right behind a field
+    });
+    EXPECT_EQ(r.symbols.size(), 3u);
+    EXPECT_EQ(r.label("Loop.$9"), 01004);
+    EXPECT_EQ(r.label("LONG" + std::string(300, 'X')), 01010); // recorded whole
+    EXPECT_EQ(r.label("X"), 01016);
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5},
+                                     {01012, 6}, {01016, 010}}));
+}
+
+TEST(ListingReader, FieldWidthsDecideWhatAFieldIs)
+{
+    const struct {
+        const char* name;
+        std::string line;
+        ImageWords words;
+    } cases[] = {
+        {"four digits end the line", "001000 000001 1234 000002", {{01000, 1}}},
+        {"five digits end the line", "001000 000001 12345 000002", {{01000, 1}}},
+        {"seven digits end the line", "001000 000001 0000002 000003", {{01000, 1}}},
+        {"a signed word keeps its low 16 bits", "001000 -00001 +00007", {{01000, 0177777}, {01002, 7}}},
+        {"a sign without a digit reads nothing", "001000 - 000001", {}},
+        {"a byte at an odd location is the high half", "001001 377 000001", {{01000, 0177400}, {01002, 1}}},
+        {"a byte before the location ends the line", "100 001000 000001", {}},
+        {"an apostrophe behind the location ends the line", "001000' 000001", {}},
+        {"a negative location stores nothing, the scan goes on", "-00004 000001 000002 000003 000004",
+         {{0, 3}, {2, 4}}},
+        {"stores past the address space are dropped", "777776 000001 000002", {{0777776, 1}}},
+        {"form feed and vertical tab separate fields", "001000\f000001\v000002", {{01000, 1}, {01002, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines({kFirstLine, "       2 " + c.line});
+        EXPECT_EQ(r.words(), c.words);
+    }
+}
+
+TEST(ListingReader, DataColumnIsFixedOnceByTheFirstCodeLine)
+{
+    // " ABC" fixes the column at 1, so the line number of every later line is read as a
+    // one-digit field that ends the line.
+    const ReadResult shifted = read_lines({" ABC", "       2 001000 000001"});
+    EXPECT_TRUE(shifted.words().empty());
+
+    // Page headers, blank lines and contents entries fix nothing; neither does an operand line.
+    const ReadResult r = read_lines({
+        "\rECHO\tMACRO V05.05",
+        "Table of contents",
+        "",
+        "    1-   1\tDefinitions",
+        "\t\t000777",
+        "\fECHO\tMACRO V05.05  Page 1",
+        "      1\t001000\t000001",
+        "      2\t001002\t000002",
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 2}}));
+}
+
+TEST(ListingReader, LinesThatEndBeforeTheDataColumnAreSkipped)
+{
+    const ReadResult r = read_lines({
+        "       1 001000 016767                  MOV X,Y",
+        "   ",            // nothing but white space
+        "  12",           // ends before the data column
+        "\t\t000100'",    // still the operand of the first line
+        "       4",       // ends at the data column: scanned, has no location
+        "\t\t000200'",    // dropped
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 016767}, {01002, relative(0100, 01002)}}));
+}
+
+TEST(ListingReader, DecWideLayoutIsReadInColumns)
+{
+    const ReadResult r = read_lines({
+        "      1\t\t\t\t\t\t.TITLE\tWTAB",
+        "     22\t000106\t000001 \t000002 \t000003 \tWTAB:\t.WORD\t1,2,3,4,5",
+        "\t000114\t000004 \t000005",
+        "       \t000120\t   101 \t   102",
+        "Q    23\t000122\t010102 \t\t\t\tMOV\tR1,R2,R3",
+        "QA   24\t000124\t010203 \t\t\t\tMOV\tR2,R3,R4",
+        "AQ\t000126\t000007",
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{0106, 1}, {0110, 2}, {0112, 3}, {0114, 4}, {0116, 5}, {0120, 041101},
+                                     {0122, 010102}, {0124, 010203}, {0126, 7}}));
+    EXPECT_EQ(r.label("WTAB"), 0106);
+}
+
+// Which apostrophe fields are PC-relative displacements, line by line at 01000.
+TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
+{
+    const struct {
+        const char* name;
+        std::string fields_and_source;
+        std::vector<std::uint16_t> words; // at 01002, 01004
+    } cases[] = {
+        {"relative source", "016700  000100'         MOV X,R0", {relative(0100, 01002)}},
+        {"relative deferred", "017700  000100'         MOV @X,R0", {relative(0100, 01002)}},
+        {"relative to a device", "105767  177560'         TSTB 177560", {0176554}},
+        {"immediate", "012700  000100'         MOV #X,R0", {0100}},
+        {"absolute", "005037  000100'         CLR @#X", {0100}},
+        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}},
+        {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X",
+         {1, relative(0100, 01004)}},
+        {"two relative operands", "016767  000100' 000200' MOV X,Y",
+         {relative(0100, 01002), relative(0200, 01004)}},
+        {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y",
+         {relative(0100, 01002), 0200}},
+        {"JMP", "000167  000100'         JMP X", {relative(0100, 01002)}},
+        {"JSR", "004767  000100'         JSR PC,X", {relative(0100, 01002)}},
+        {"EIS", "070067  000100'         MUL X,R0", {relative(0100, 01002)}},
+        {"XOR", "074067  000100'         XOR R0,X", {relative(0100, 01002)}},
+        {"floating point", "172467  000100'         LDF X,AC0", {relative(0100, 01002)}},
+        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}},
+        {"no operand: branch", "000401  000100'         BR .+4", {0100}},
+        {"no operand: MARK", "006467  000100'         MARK 67", {0100}},
+        {"G is not displaced", "016700  000100G         MOV X,R0", {0100}},
+        {"lower-case source", "016700  000100'         mov x,r0", {relative(0100, 01002)}},
+        {"behind a label", "016700  000100'         LOOP:   MOV X,R0", {relative(0100, 01002)}},
+        {"behind a local label", "016700  000100'         10$:    MOV X,R0", {relative(0100, 01002)}},
+        {"word directive", "016767  000100'         .WORD 16767,X", {0100}},
+        {"comment", "016767  000100'         ; patched", {0100}},
+        {"label only", "016767  000100'         X:", {0100}},
+        {"no source text", "016767  000100'", {0100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines({kFirstLine, "       2 001000 " + c.fields_and_source});
+        const ImageWords words = r.words();
+        for (std::size_t i = 0; i < c.words.size(); ++i) {
+            const long address = 01002 + 2 * static_cast<long>(i);
+            ASSERT_EQ(words.count(address), 1u) << "address " << address;
+            EXPECT_EQ(words.at(address), c.words[i]) << "address " << address;
+        }
+    }
+    // Bytes are stored as listed, whatever the instruction.
+    const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
+    EXPECT_EQ(bytes.words(), (ImageWords{{01000, 041101}}));
+}
+
+TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
+{
+    const ReadResult r = read_lines({
+        "      1\t\t\t\t.TITLE\tTTM",
+        "      2\t000000\t016767 \tSTART:\tMOV\tX,Y",
+        "\t\t000100'",
+        "\fTTM\tMACRO V05.05  Page 1-1",
+        "Subtitle",
+        "",
+        "\t\t000200'",
+        "      3\t000006\t012737 \t\tMOV\t#X,@#Y",
+        "\t\t000100'",
+        "\t\t000200'",
+        "      4\t000014\t004767 \t\tJSR\tPC,EXT",
+        "\t\t000000G",
+        "      5\t000020\t016737 \t000100'\tMOV\tX,@#Y", // the next operand is the second word
+        "\t\t000200'",
+        "      6\t000026\t000001 \tW:\t.WORD\t1,X",
+        "\t000030\t000100'",
+        "\t\t000077'",                                  // continues a line without instruction
+        "      7\t\t\t\t.EVEN",
+        "\t\t000123",                                   // no code line before it: dropped
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{0, 016767}, {02, relative(0100, 02)}, {04, relative(0200, 04)}, {06, 012737}, {010, 0100},
+                                     {012, 0200}, {014, 004767}, {016, 0}, {020, 016737}, {022, relative(0100, 022)},
+                                     {024, 0200}, {026, 1}, {030, 0100}, {032, 077}}));
+    EXPECT_EQ(r.label("START"), 0);
+    EXPECT_EQ(r.label("W"), 026);
+    EXPECT_EQ(r.marked, 1u);
+}
+
+TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
+{
+    const ReadResult r = read_lines({"\t\t000100", "      1\t001000\t000001", "     2\t\t\t\t.EVEN", "\t\t000002"});
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
+}
+
+TEST(ListingReader, CountsOverwrittenWordsAndLinkerMarks)
+{
+    const ReadResult r = read_lines({
+        kFirstLine,
+        "       2 000000    101     102          .BYTE 101,102",    // filling a word is no overwrite
+        "       3 000002 000001  000002G         .WORD 1,X",
+        "       4 000000                         .PSECT DATA",
+        "       5 000000 000003  000004C         .WORD 3,Y",       // two words over earlier ones
+        "       6 000001    105                  .BYTE 105",        // one byte over an earlier byte
+        "       7 000006    106C                 .BYTE Z",
+        "       8 000007    107                  .BYTE 107",
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{0, 042403}, {2, 4}, {4, 2}, {6, 043506}}));
+    EXPECT_EQ(r.overwritten, 3u);
+    EXPECT_EQ(r.marked, 3u);
+}
+
+TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)
+{
+    const ReadResult r = read_lines({kFirstLine, " Symbol table", "       2 001000 000001", "symbol TABLE",
+                                     "       3 001002 000002"});
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
+}
+
+TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
+{
+    using namespace std::string_literals;
+    ReadResult r;
+    ListingReader reader(*r.memory, &r.symbols);
+    const std::string pieces[] = {
+        kFirstLine + "\r\n",
+        "       2 001000 000001 \0 000002 X:\r\n"s,
+        "       3 001002 000003  \xC4X: \xFF\xFE\r\n",
+        "       4 001004 000004  L\xC4: \r\n",
+        "\0       5 001006 000005\n"s,
+        "\x80\x81\x82       6 001010 000006\r\n",
+        "       7 001012 000007\r\r\r\n",
+    };
+    for (const std::string& piece : pieces)
+        EXPECT_TRUE(reader.read_piece(piece));
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 3}, {01004, 4}, {01012, 7}}));
+    EXPECT_EQ(r.symbols.size(), 0u);
+}
+
+TEST(ListingReader, WithoutATableTheImageIsFilledAllTheSame)
+{
+    const ReadResult r = read_lines({kFirstLine, "       2                                A:",
+                                     "       3 001000 000001                  B: .WORD 1"},
+                                    false);
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
+    EXPECT_EQ(r.symbols.size(), 0u);
+}
+
+} // namespace
