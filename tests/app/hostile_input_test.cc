@@ -27,17 +27,21 @@ using test_util::write_file;
 
 const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
 
-// A listing in the cross-assembler's layout with `words` consecutive words from 0 on.
+// A listing in the cross-assembler's layout with `words` consecutive words from 0 on,
+// three to a line.
 void write_listing(const fs::path& path, long words, long repeat = 1)
 {
     std::ofstream out(path, std::ios::binary);
-    char line[128];
+    char field[48];
     for (long r = 0; r < repeat; ++r) {
         for (long k = 0; k < words; k += 3) {
-            const long address = 2 * k;
-            std::snprintf(line, sizeof line, "%8ld %06lo %06lo  %06lo  %06lo          .WORD 1,2,3\n", k + 1,
-                          address, (address * 7) & 0177777, (k + 1) & 0177777, (k + 2) & 0177777);
-            out << line;
+            std::snprintf(field, sizeof field, "%8ld %06lo", k / 3 + 1, 2 * k);
+            std::string line = field;
+            for (long w = k; w < std::min(words, k + 3); ++w) {
+                std::snprintf(field, sizeof field, " %06lo ", (w * 7) & 0177777);
+                line += field;
+            }
+            out << line << "         .WORD 1,2,3\n";
         }
     }
 }
@@ -194,7 +198,7 @@ TEST(HostileInput, MemoryStaysFlatOnAHugeListing)
 {
     TempDir dir;
     write_listing(dir / "small.lst", 3000);
-    write_listing(dir / "huge.lst", 3000, 290); // about 50 MB
+    write_listing(dir / "huge.lst", 3000, 850); // about 50 MB
     ASSERT_GT(fs::file_size(dir / "huge.lst"), 48u << 20);
     const auto small = run({"-ml", "small.lst", "-cs", "small.c", "-cid", "x"}, {dir.path(), {}});
     const auto huge = run({"-ml", "huge.lst", "-cs", "huge.c", "-cid", "x"}, {dir.path(), {}});
