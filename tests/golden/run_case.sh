@@ -5,21 +5,23 @@
 #
 # CASE_DIR holds `args` (the command line after the program name, in shell words), the
 # input files, and the expected results: `expected.stdout`, `expected.stderr`,
-# `expected.status`, and `expected.c` for the file written as out.c (without it, no
-# out.c may appear). The case runs in a copy of CASE_DIR under WORK_DIR with the header
+# `expected.status`, and `expected.c` for the file written as out.c (or as the name in
+# the file `output`; without `expected.c`, no such file may appear). The case runs in a copy of CASE_DIR under WORK_DIR with the header
 # time fixed; what it produced stays there for inspection when it fails.
 set -u
 recmint=$1 case_dir=$2 work=$3 contact=$4
 
 rm -rf "$work" && mkdir -p "$work" && cp -RL "$case_dir"/. "$work"/ || exit 2
 cd "$work" || exit 2
-rm -f expected.* args
+rm -f expected.* args output
+output=out.c
+[ -f "$case_dir/output" ] && output=$(cat "$case_dir/output")
 
 eval "set -- $(cat "$case_dir/args")"
 SOURCE_DATE_EPOCH=1766311200 bash -c 'exec -a recmint "$0" "$@"' "$recmint" "$@" \
     >actual.stdout 2>actual.stderr
 echo $? >actual.status
-[ -f out.c ] && mv out.c actual.c
+[ -f "$output" ] && mv "$output" actual.c
 
 # Expected files carry the default contact address.
 for f in actual.*; do
@@ -36,7 +38,7 @@ for kind in stdout stderr status c; do
             failed=1
         fi
     elif [ "$kind" = c ] && [ -f actual.c ]; then
-        echo "--- out.c was written but no file was expected"
+        echo "--- $output was written but no file was expected"
         failed=1
     fi
 done
