@@ -78,10 +78,15 @@ const ImageCase kImages[] = {
      }},
 };
 
-void generate(const CodeImage& image, const TempDir& dir)
+// Fills an image as the case says and writes it to generated.c in dir.
+std::unique_ptr<CodeImage> generate(const ImageCase& c, const TempDir& dir)
 {
+    auto image = test_util::make_image();
+    image->record_list_identifier = "recordList";
+    c.fill(*image);
     test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
-    image.write_c_source((dir / "generated.c").string(), "recmint -cid recordList");
+    image->write_c_source((dir / "generated.c").string(), "recmint -cid recordList");
+    return image;
 }
 
 const std::string kFlags = " -Wall -Wextra -Wno-missing-braces -Werror -I" RECMINT_SOURCE_DIR "/examples ";
@@ -91,11 +96,8 @@ TEST(GeneratedC, CompilesOnTheHostAndWalksBackToTheImage)
     RECMINT_REQUIRE_TOOL("cc");
     for (const ImageCase& c : kImages) {
         SCOPED_TRACE(c.name);
-        auto image = test_util::make_image();
-        image->record_list_identifier = "recordList";
-        c.fill(*image);
         TempDir dir;
-        generate(*image, dir);
+        const auto image = generate(c, dir);
         test_util::write_file(dir / "walker.c", kWalker);
         const std::string d = dir.path().string();
         ASSERT_EQ(run_shell("cc -std=c11" + kFlags + "-o " + d + "/walker " + d + "/walker.c"), 0);
@@ -109,11 +111,8 @@ TEST(GeneratedC, CompilesForTheArduinoMega)
     RECMINT_REQUIRE_TOOL("avr-gcc");
     for (const ImageCase& c : kImages) {
         SCOPED_TRACE(c.name);
-        auto image = test_util::make_image();
-        image->record_list_identifier = "recordList";
-        c.fill(*image);
         TempDir dir;
-        generate(*image, dir);
+        generate(c, dir);
         const std::string d = dir.path().string();
         EXPECT_EQ(run_shell("avr-gcc -mmcu=atmega2560 -Os" + kFlags + "-c -o " + d + "/generated.o " + d +
                             "/generated.c"),
