@@ -1,6 +1,7 @@
 #include "codegen/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "codegen/conversion_error.h"
@@ -57,6 +59,8 @@ std::string resolve_links(std::string path)
     return path;
 }
 
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // The temporary file's name, kept where a signal handler can reach it.
 char pending_temporary[PATH_MAX + 64];
 
@@ -68,26 +72,50 @@ extern "C" void remove_temporary_and_die(int signal_number)
     std::raise(signal_number);
 }
 
+// Holds back the fatal signals while it lives, so that a temporary file is never created
+// without a handler that knows its name.
+class FatalSignalBlock {
+public:
+    FatalSignalBlock()
+    {
+        sigset_t block;
+        sigemptyset(&block);
+        for (int signal_number : kFatalSignals)
+            sigaddset(&block, signal_number);
+        sigprocmask(SIG_BLOCK, &block, &previous_);
+    }
+    ~FatalSignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    FatalSignalBlock(const FatalSignalBlock&) = delete;
+    FatalSignalBlock& operator=(const FatalSignalBlock&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
 // While it lives, an interrupted or terminated run removes the temporary file, and an
 // exceeded file-size limit shows up as a failed write instead of killing the process.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(const std::string& path)
+    TemporaryFileGuard()
     {
-        path.copy(pending_temporary, sizeof pending_temporary - 1);
-        pending_temporary[std::min(path.size(), sizeof pending_temporary - 1)] = '\0';
         for (std::size_t i = 0; i < kSignals; ++i)
             previous_[i] = std::signal(kFatalSignals[i], remove_temporary_and_die);
         previous_file_size_ = std::signal(SIGXFSZ, SIG_IGN);
     }
     ~TemporaryFileGuard()
     {
+        // The file goes before the handlers do, so no signal can leave it behind.
+        if (!committed_ && pending_temporary[0] != '\0')
+            unlink(pending_temporary);
+        pending_temporary[0] = '\0';
         for (std::size_t i = 0; i < kSignals; ++i)
             std::signal(kFatalSignals[i], previous_[i]);
         std::signal(SIGXFSZ, previous_file_size_);
-        if (!committed_)
-            unlink(pending_temporary);
-        pending_temporary[0] = '\0';
+    }
+    void watch(const std::string& path)
+    {
+        const std::size_t length = path.copy(pending_temporary, sizeof pending_temporary - 1);
+        pending_temporary[length] = '\0';
     }
     void commit() { committed_ = true; }
 
@@ -95,8 +123,7 @@ public:
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
 
 private:
-    static constexpr std::size_t kSignals = 4;
-    static constexpr int kFatalSignals[kSignals] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    static constexpr std::size_t kSignals = std::size(kFatalSignals);
     void (*previous_[kSignals])(int) = {};
     void (*previous_file_size_)(int) = nullptr;
     bool committed_ = false;
@@ -156,11 +183,17 @@ void write_by_rename(const std::string& path, const std::string& content)
     if (replaces && access(target.c_str(), W_OK) != 0)
         fail_to_open(path);
 
+    TemporaryFileGuard guard;
     std::string temporary_path;
-    const int fd = create_temporary(target, temporary_path);
+    int fd = -1;
+    {
+        const FatalSignalBlock hold_signals;
+        fd = create_temporary(target, temporary_path);
+        if (fd >= 0)
+            guard.watch(temporary_path);
+    }
     if (fd < 0)
         fail_to_open(path);
-    TemporaryFileGuard guard(temporary_path);
 
     int error = 0;
     if (replaces && fchmod(fd, existing.st_mode & 07777) != 0)
