@@ -112,21 +112,24 @@ void ListingReader::scan_code_line(std::string_view line)
     if (!line_address) {
         open_instruction_.reset();
     } else {
-        // The first word after the location is the instruction only when the source text
-        // holds one; data directives, comments and continuation lines carry data only.
+        // The line's first word field is an instruction only when the source text holds
+        // one; data directives, comments and continuation lines carry data only. The
+        // fields after it are its extension words, in order.
         OpenInstruction open;
-        open.has_instruction =
-            !fields_.empty() && fields_.front().width == kWordDigits && holds_statement(line, stop);
+        std::size_t instruction = 0;
+        while (instruction < fields_.size() && fields_[instruction].width != kWordDigits)
+            ++instruction;
+        open.has_instruction = instruction < fields_.size() && holds_statement(line, stop);
         if (open.has_instruction)
-            open.operands = operand_words(low_word(fields_.front().value));
+            open.operands = operand_words(low_word(fields_[instruction].value));
         long address = *line_address;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const int operand = static_cast<int>(i) - 1;
+            const int operand = static_cast<int>(i) - static_cast<int>(instruction) - 1;
             store_field(address, fields_[i], open.has_instruction && open.operands.is_pc_relative(operand));
             address += fields_[i].width == kWordDigits ? kWordBytes : 1;
         }
         open.next_address = address;
-        open.next_operand = static_cast<int>(fields_.size()) - 1;
+        open.next_operand = static_cast<int>(fields_.size()) - static_cast<int>(instruction) - 1;
         open_instruction_ = open;
     }
 

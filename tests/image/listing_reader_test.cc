@@ -253,6 +253,11 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
     // Bytes are stored as listed, whatever the instruction.
     const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
     EXPECT_EQ(bytes.words(), (ImageWords{{01000, 041101}}));
+
+    // The instruction is the line's first word field, even behind a byte; the fields after
+    // it are its extension words.
+    const ReadResult mixed = read_lines({kFirstLine, "       2 001001 101 000167 105767'  B"});
+    EXPECT_EQ(mixed.words(), (ImageWords{{01000, 040400}, {01002, 0167}, {01004, relative(0105767, 01004)}}));
 }
 
 TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
