@@ -212,6 +212,7 @@ TEST(CSourceWriter, SourceDateEpochFixesTheTimeInUtc)
         {"0", "1970-01-01 00:00:00"},
         {"1766311200", "2025-12-21 10:00:00"},
         {"0000000086399", "1970-01-01 23:59:59"},
+        {"67767976233532800", "2147483648-01-01 00:00:00"},
     };
     for (const auto& t : times) {
         SCOPED_TRACE(t.value);
