@@ -7,14 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-// A scratch path for this process; in memory where the system has a tmpfs, which keeps
-// the writer's sync cheap.
+// A scratch path for this process: in RECMINT_FUZZ_SCRATCH when set (run_all.sh points it
+// at a directory it removes afterwards), else in memory where the system has a tmpfs,
+// which keeps the writer's sync cheap.
 inline std::string fuzz_scratch_path(const char* name)
 {
-    const char* directory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(directory) + "/recmint-fuzz-" + std::to_string(getpid()) + "-" + name;
+    std::string directory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    if (const char* scratch = std::getenv("RECMINT_FUZZ_SCRATCH"))
+        directory = scratch;
+    return directory + "/recmint-fuzz-" + std::to_string(getpid()) + "-" + name;
 }
 
 inline std::string write_fuzz_input(const std::uint8_t* data, std::size_t size, const char* name)

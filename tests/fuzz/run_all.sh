@@ -10,9 +10,12 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 artifacts="$build/fuzz-artifacts"
-work=$(mktemp -d)
+scratch_root=/tmp
+[ -w /dev/shm ] && scratch_root=/dev/shm
+work=$(mktemp -d "$scratch_root/recmint-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$artifacts" "$work"/{listing,papertape,option_parser,conversion}
+mkdir -p "$artifacts" "$work"/{listing,papertape,option_parser,conversion,scratch}
+export RECMINT_FUZZ_SCRATCH="$work/scratch"
 
 seed=0
 add_seed() { # target file [prefix byte]
