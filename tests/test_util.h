@@ -36,6 +36,15 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
     out << content;
 }
 
+// A generated C file without its header (which names paths and the time): the text from
+// the line "/* define non-contiguous blocks */" on.
+inline std::string records_of(const std::string& text)
+{
+    const std::string marker = "/* define non-contiguous blocks */\n";
+    const auto at = text.find(marker);
+    return at == std::string::npos ? "" : text.substr(at);
+}
+
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
 public:

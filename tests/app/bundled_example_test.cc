@@ -10,12 +10,6 @@ namespace {
 
 using test_util::read_file;
 
-std::string records_of(const std::string& text)
-{
-    const auto at = text.find("/* define non-contiguous blocks */");
-    return at == std::string::npos ? "" : text.substr(at);
-}
-
 TEST(BundledExample, ListingAndTapeConvertToTheSameRecords)
 {
     test_util::TempDir dir;
@@ -28,9 +22,9 @@ TEST(BundledExample, ListingAndTapeConvertToTheSameRecords)
     ASSERT_EQ(tape.status, 0) << tape.err;
     EXPECT_EQ(listing.err, "");
     EXPECT_EQ(tape.err, "");
-    const std::string records = records_of(read_file(dir / "listing.c"));
+    const std::string records = test_util::records_of(read_file(dir / "listing.c"));
     EXPECT_NE(records.find("    22     ,     // word count"), std::string::npos);
-    EXPECT_EQ(records, records_of(read_file(dir / "tape.c")));
+    EXPECT_EQ(records, test_util::records_of(read_file(dir / "tape.c")));
 }
 
 TEST(BundledExample, TapeIsWhatTheGeneratorWrites)

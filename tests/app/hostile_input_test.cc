@@ -46,13 +46,6 @@ void write_listing(const fs::path& path, long words, long repeat = 1)
     }
 }
 
-// The generated file without its header, which names the paths.
-std::string records_of(const std::string& text)
-{
-    const auto at = text.find("/* define non-contiguous blocks */");
-    return at == std::string::npos ? text : text.substr(at);
-}
-
 bool is_complete_output(const std::string& text) { return text.size() > 4 && text.ends_with("};\n\n"); }
 
 bool no_temporary_files(const TempDir& dir)
@@ -206,7 +199,7 @@ TEST(HostileInput, MemoryStaysFlatOnAHugeListing)
     EXPECT_EQ(huge.status, 0) << huge.err;
     // Lines are read one at a time into a fixed image: fifty times the input, same memory.
     EXPECT_LT(huge.peak_rss_kb - small.peak_rss_kb, 8 * 1024) << small.peak_rss_kb << " " << huge.peak_rss_kb;
-    EXPECT_EQ(records_of(read_file(dir / "small.c")), records_of(read_file(dir / "huge.c")))
+    EXPECT_EQ(test_util::records_of(read_file(dir / "small.c")), test_util::records_of(read_file(dir / "huge.c")))
         << "the same words, loaded again and again";
 }
 

@@ -49,13 +49,6 @@ void store_words(CodeImage& image, long start, std::initializer_list<std::uint16
     }
 }
 
-// The text after the header and its "define" line: the records and the list.
-std::string body_of(const std::string& text)
-{
-    const std::string marker = "/* define non-contiguous blocks */\n";
-    return text.substr(text.find(marker) + marker.size());
-}
-
 TEST(CSourceWriter, WorkedExampleMatchesGoldenFile)
 {
     auto image = make_image();
@@ -70,7 +63,8 @@ TEST(CSourceWriter, WorkedExampleMatchesGoldenFile)
 TEST(CSourceWriter, EmptyImageWritesAnEmptyList)
 {
     auto image = make_image();
-    EXPECT_EQ(body_of(generate(*image)),
+    EXPECT_EQ(test_util::records_of(generate(*image)),
+              "/* define non-contiguous blocks */\n"
               "/* Link all records into one list */\n"
               "const PROGMEM Pdp11DataRecordList pdp11DataRecords = {\n"
               "    0000001,    // odd = no execution entry address specified\n"
@@ -135,7 +129,7 @@ TEST(CSourceWriter, BlockScanAndRecordLayout)
         SCOPED_TRACE(c.name);
         auto image = make_image();
         c.fill(*image);
-        const std::string body = body_of(generate(*image));
+        const std::string body = test_util::records_of(generate(*image));
         EXPECT_NE(body.find(c.expected_piece), std::string::npos) << body;
     }
 }
@@ -146,7 +140,7 @@ TEST(CSourceWriter, RecordNamesGrowPastTwoDigits)
     image->record_list_identifier = "basicCode";
     for (long k = 0; k < 101; ++k)
         store_words(*image, 4 * k, {static_cast<std::uint16_t>(k)});
-    const std::string body = body_of(generate(*image));
+    const std::string body = test_util::records_of(generate(*image));
     EXPECT_NE(body.find("basicCodeRecord99 = {\n    0000614,"), std::string::npos);
     EXPECT_NE(body.find("basicCodeRecord100 = {\n    0000620,"), std::string::npos);
     EXPECT_NE(body.find("    101    ,    // record count\n    &basicCodeRecord00,\n"), std::string::npos);
@@ -158,7 +152,7 @@ TEST(CSourceWriter, LongBlocksAreSplitIntoRecordsTheTargetCanHold)
     auto image = make_image();
     for (long address = 0; address < kWriterLimit; address += 2)
         image->memory.store_word(address, static_cast<std::uint16_t>(address));
-    const std::string body = body_of(generate(*image));
+    const std::string body = test_util::records_of(generate(*image));
     // 28672 words: three records of 8192 words and one of the remaining 4096.
     EXPECT_NE(body.find("Record00 = {\n    0000000,     // start address\n    8192   ,"), std::string::npos);
     EXPECT_NE(body.find("Record01 = {\n    0040000,     // start address\n    8192   ,"), std::string::npos);
@@ -175,7 +169,7 @@ TEST(CSourceWriter, WordsAtTheTopOfTheSpaceAreCountedInAWarning)
     store_words(*image, 0157776, {1, 2, 3});
     image->memory.store_byte(0777777, 1);
     testing::internal::CaptureStderr();
-    const std::string body = body_of(generate(*image));
+    const std::string body = test_util::records_of(generate(*image));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "WARNING: 3 words at 0160000 and above are not written, only the first 56k are loaded\n");
     EXPECT_NE(body.find("    1      ,     // word count\n    /* 0157776: */ 0000001\n"), std::string::npos);
