@@ -1,0 +1,76 @@
+// In-process timing of the loaders and the writer, through the functions the program
+// itself calls. The whole-process comparison with other tools is run_benchmark.py's.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bench/benchmark_inputs.h"
+#include "codegen/code_image.h"
+
+namespace {
+
+using Loader = bool (MemoryImage::*)(const std::string&, SymbolTable*);
+
+// Loads the file into a cleared image on every iteration.
+void load(benchmark::State& state, Loader loader, const std::string& path)
+{
+    const auto image = std::make_unique<CodeImage>();
+    for (auto _ : state) {
+        image->clear();
+        const bool loaded = (image->memory.*loader)(path, &image->symbols);
+        benchmark::DoNotOptimize(loaded);
+        if (!loaded) {
+            state.SkipWithError("the input did not load");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// Writes the C file of a loaded tape on every iteration: to a regular file, which is
+// replaced whole each time, or to a device, which is written directly.
+void write_c_source(benchmark::State& state, const std::string& tape, const std::string& output)
+{
+    const auto image = std::make_unique<CodeImage>();
+    image->clear();
+    if (!image->memory.load_papertape(tape, &image->symbols)) {
+        state.SkipWithError("the tape did not load");
+        return;
+    }
+    for (auto _ : state)
+        image->write_c_source(output, "recmint -pt tape -cs output -cid pdp11DataRecords");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const BenchmarkInputs inputs;
+    benchmark::RegisterBenchmark("load_papertape/full_range", load, &MemoryImage::load_papertape,
+                                 inputs.full_range_tape());
+    benchmark::RegisterBenchmark("load_papertape/every_other_word", load, &MemoryImage::load_papertape,
+                                 inputs.every_other_word_tape());
+    benchmark::RegisterBenchmark("load_macro11_listing/lf", load, &MemoryImage::load_macro11_listing,
+                                 inputs.listing_lf());
+    benchmark::RegisterBenchmark("load_macro11_listing/crlf", load, &MemoryImage::load_macro11_listing,
+                                 inputs.listing_crlf());
+    const std::pair<std::string, std::string> outputs[] = {{"file", inputs.output()}, {"dev_null", "/dev/null"}};
+    const std::pair<std::string, std::string> tapes[] = {{"full_range", inputs.full_range_tape()},
+                                                         {"every_other_word", inputs.every_other_word_tape()}};
+    for (const auto& [tape_name, tape] : tapes)
+        for (const auto& [output_name, output] : outputs)
+            benchmark::RegisterBenchmark(("write_c_source/" + tape_name + "/" + output_name).c_str(), write_c_source,
+                                         tape, output);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
