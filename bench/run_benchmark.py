@@ -28,7 +28,8 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
-import bench_inputs
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
+import bench_inputs  # noqa: E402
 
 BENCH_DIR = Path(__file__).resolve().parent
 SOURCE_DIR = BENCH_DIR.parent
