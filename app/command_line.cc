@@ -9,23 +9,8 @@
 
 #include "app/converter_app.h"
 #include "app/converter_options.h"
+#include "codegen/c_identifier.h"
 #include "codegen/conversion_error.h"
-
-namespace {
-
-bool is_c_identifier(const std::string& text)
-{
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (text.empty() || !letter(text.front()))
-        return false;
-    for (char c : text)
-        if (!letter(c) && !digit(c))
-            return false;
-    return true;
-}
-
-} // namespace
 
 void ConverterApp::parse_command_line(int argc, char** argv)
 {
@@ -82,7 +67,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     if (list_identifier.empty())
         throw ConversionError("No identifier for generated C-struct, need cRecordlistIdentifier");
     // The identifier names a C definition in the generated file.
-    if (!is_c_identifier(list_identifier))
+    if (!is_usable_c_identifier(list_identifier))
         throw ConversionError("Identifier \"" + list_identifier + "\" for generated C-struct is not a valid C identifier");
 }
 
