@@ -1,8 +1,6 @@
 // The converter's options: their definitions, the scan into ConverterApp's captured
 // values, and the checks of the result.
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,11 +8,21 @@
 #include "app/converter_app.h"
 #include "app/converter_options.h"
 #include "codegen/c_identifier.h"
+#include "codegen/code_image.h"
 #include "codegen/conversion_error.h"
+
+namespace {
+
+// The PDP-11's program counter has 16 bits.
+constexpr long kHighestEntryAddress = 0177777;
+
+} // namespace
 
 void ConverterApp::parse_command_line(int argc, char** argv)
 {
-    entry_number = 1;
+    entry_number = CodeImage::kNoEntryAddress;
+    not_octal_entry_text_.reset();
+    outside_entry_text_.reset();
     parser.reset();
     define_converter_options(parser);
 
@@ -69,26 +77,34 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     // The identifier names a C definition in the generated file.
     if (!is_usable_c_identifier(list_identifier))
         throw ConversionError("Identifier \"" + list_identifier + "\" for generated C-struct is not a valid C identifier");
+    // A mistyped entry address is refused even where a later -ea replaced it.
+    if (not_octal_entry_text_)
+        throw ConversionError("Entry address \"" + *not_octal_entry_text_ + "\" is not an octal number");
+    if (outside_entry_text_)
+        throw ConversionError("Entry address \"" + *outside_entry_text_ + "\" is outside 0 to 0177777");
 }
 
-// An octal number read as base-8 strtol reads it, saturated to 32 bits; any other text is
-// a label. A number leaves an earlier label in place.
+// A text that base-8 strtol reads to its end (white space and a sign before the digits
+// allowed) is a number; one in which it reads no digit at all is a label. A number leaves
+// an earlier label in place. A text that is a number only in its first part, or a number
+// beyond 16 bits, is kept, the first of each kind, for the checks after the scan: it is
+// a typo that must not become some other address.
 void ConverterApp::take_entry_address(const std::string& text)
 {
     char* end = nullptr;
-    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 8);
     if (end == text.c_str()) {
-        entry_number = 1;
+        entry_number = CodeImage::kNoEntryAddress;
         entry_label = text;
-        return;
-    }
-    if (value > INT32_MAX)
-        entry_number = INT32_MAX;
-    else if (value < INT32_MIN)
-        entry_number = INT32_MIN;
-    else
+    } else if (end != text.c_str() + text.size()) {
+        if (!not_octal_entry_text_)
+            not_octal_entry_text_ = text;
+    } else if (value < 0 || value > kHighestEntryAddress) {
+        if (!outside_entry_text_)
+            outside_entry_text_ = text;
+    } else {
         entry_number = static_cast<std::int32_t>(value);
+    }
 }
 
 void ConverterApp::print_commandline_error()
