@@ -39,7 +39,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     };
 
     std::int32_t result = parser.parse_first(argc, argv);
-    while (result > 0) {
+    while (result == OptionParser::kSucceeded) {
         if (parser.is_option("help")) {
             // Help goes on with the scan: a complete command line still converts.
             parser.print_help(std::cerr, "recmint");
@@ -61,9 +61,9 @@ void ConverterApp::parse_command_line(int argc, char** argv)
         }
         result = parser.parse_next();
     }
-    if (result == -2 || result == -3)
+    if (result == OptionParser::kTooFewArguments || result == OptionParser::kTooManyArguments)
         print_option_error();
-    if (result < 0)
+    if (result != OptionParser::kNothingLeft)
         print_commandline_error();
 
     if (!listing_path.empty() && !papertape_path.empty())
