@@ -1,35 +1,28 @@
 // The converter's options: their definitions, the scan into ConverterApp's captured
 // values, and the checks of the result.
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/converter_app.h"
 #include "app/converter_options.h"
+#include "codegen/c_identifier.h"
+#include "codegen/code_image.h"
 #include "codegen/conversion_error.h"
 
 namespace {
 
-bool is_c_identifier(const std::string& text)
-{
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (text.empty() || !letter(text.front()))
-        return false;
-    for (char c : text)
-        if (!letter(c) && !digit(c))
-            return false;
-    return true;
-}
+// The PDP-11's program counter has 16 bits.
+constexpr long kHighestEntryAddress = 0177777;
 
 } // namespace
 
 void ConverterApp::parse_command_line(int argc, char** argv)
 {
-    entry_number = 1;
+    entry_number = CodeImage::kNoEntryAddress;
+    not_octal_entry_text_.reset();
+    outside_entry_text_.reset();
     parser.reset();
     define_converter_options(parser);
 
@@ -46,7 +39,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     };
 
     std::int32_t result = parser.parse_first(argc, argv);
-    while (result > 0) {
+    while (result == OptionParser::kSucceeded) {
         if (parser.is_option("help")) {
             // Help goes on with the scan: a complete command line still converts.
             parser.print_help(std::cerr, "recmint");
@@ -68,9 +61,9 @@ void ConverterApp::parse_command_line(int argc, char** argv)
         }
         result = parser.parse_next();
     }
-    if (result == -2 || result == -3)
+    if (result == OptionParser::kTooFewArguments || result == OptionParser::kTooManyArguments)
         print_option_error();
-    if (result < 0)
+    if (result != OptionParser::kNothingLeft)
         print_commandline_error();
 
     if (!listing_path.empty() && !papertape_path.empty())
@@ -82,28 +75,36 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     if (list_identifier.empty())
         throw ConversionError("No identifier for generated C-struct, need cRecordlistIdentifier");
     // The identifier names a C definition in the generated file.
-    if (!is_c_identifier(list_identifier))
+    if (!is_usable_c_identifier(list_identifier))
         throw ConversionError("Identifier \"" + list_identifier + "\" for generated C-struct is not a valid C identifier");
+    // A mistyped entry address is refused even where a later -ea replaced it.
+    if (not_octal_entry_text_)
+        throw ConversionError("Entry address \"" + *not_octal_entry_text_ + "\" is not an octal number");
+    if (outside_entry_text_)
+        throw ConversionError("Entry address \"" + *outside_entry_text_ + "\" is outside 0 to 0177777");
 }
 
-// An octal number read as base-8 strtol reads it, saturated to 32 bits; any other text is
-// a label. A number leaves an earlier label in place.
+// A text that base-8 strtol reads to its end (white space and a sign before the digits
+// allowed) is a number; one in which it reads no digit at all is a label. A number leaves
+// an earlier label in place. A text that is a number only in its first part, or a number
+// beyond 16 bits, is kept, the first of each kind, for the checks after the scan: it is
+// a typo that must not become some other address.
 void ConverterApp::take_entry_address(const std::string& text)
 {
     char* end = nullptr;
-    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 8);
     if (end == text.c_str()) {
-        entry_number = 1;
+        entry_number = CodeImage::kNoEntryAddress;
         entry_label = text;
-        return;
-    }
-    if (value > INT32_MAX)
-        entry_number = INT32_MAX;
-    else if (value < INT32_MIN)
-        entry_number = INT32_MIN;
-    else
+    } else if (end != text.c_str() + text.size()) {
+        if (!not_octal_entry_text_)
+            not_octal_entry_text_ = text;
+    } else if (value < 0 || value > kHighestEntryAddress) {
+        if (!outside_entry_text_)
+            outside_entry_text_ = text;
+    } else {
         entry_number = static_cast<std::int32_t>(value);
+    }
 }
 
 void ConverterApp::print_commandline_error()

@@ -69,10 +69,13 @@ void ConverterApp::convert_listing(CodeImage& image, const std::string& echo)
     if (entry_number != CodeImage::kNoEntryAddress) {
         image.entry_address = entry_number; // a number wins over any label
     } else if (!entry_label.empty()) {
-        if (!image.symbols.exists(entry_label))
+        // MACRO-11 prints its labels in capitals whatever case the source used, so a label
+        // is found in either case, as long as only one label matches.
+        const auto value = image.symbols.find_in_any_case(entry_label);
+        if (!value)
             throw ConversionError("Can not find entry address label \"" + entry_label + "\" in listing " +
                                   image.input_file_name + ".");
-        image.entry_address = image.symbols.get(entry_label);
+        image.entry_address = *value;
     }
 
     image.write_c_source(output_path, echo);

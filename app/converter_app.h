@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cmdline/option_parser.h"
@@ -37,4 +38,9 @@ private:
     void convert_listing(CodeImage& image, const std::string& echo);
     void convert_papertape(CodeImage& image, const std::string& echo);
     void refuse_to_overwrite_input(const std::string& input_path) const;
+
+    // The first -ea text that was a number only in part, and the first that was a number
+    // outside the 16-bit address space.
+    std::optional<std::string> not_octal_entry_text_;
+    std::optional<std::string> outside_entry_text_;
 };

@@ -40,7 +40,7 @@ void OptionParser::reset()
         current_option = nullptr;
     options.clear();
     argument_values.clear();
-    last_result = 1;
+    last_result = kSucceeded;
     error_text.clear();
 }
 
@@ -140,7 +140,7 @@ std::int32_t OptionParser::parse_first(std::int32_t argc, const char* const* arg
 std::int32_t OptionParser::parse_next()
 {
     if (next_token_index >= token_count)
-        return 0;
+        return kNothingLeft;
 
     current_token = tokens[static_cast<std::size_t>(next_token_index)];
     const std::string name = option_name(current_token);
@@ -153,7 +153,7 @@ std::int32_t OptionParser::parse_next()
             if (names_equal(option.short_name, name) || names_equal(option.long_name, name))
                 current_option = &option;
         if (current_option == nullptr)
-            return report_error(-1, "Undefined option at \"" + current_token + "\"");
+            return report_error(kUndefinedOption, "Undefined option at \"" + current_token + "\"");
         ++next_token_index;
 
         std::int32_t run_end = next_token_index;
@@ -180,10 +180,10 @@ std::int32_t OptionParser::parse_next()
 
     const auto taken = static_cast<std::int64_t>(argument_values.size());
     if (taken < current_option->min_arguments)
-        return report_count_error(-2);
+        return report_count_error(kTooFewArguments);
     if (taken > current_option->max_arguments)
-        return report_count_error(-3);
-    return 1;
+        return report_count_error(kTooManyArguments);
+    return kSucceeded;
 }
 
 bool OptionParser::is_option(const std::string& name) const
@@ -198,7 +198,7 @@ bool OptionParser::is_option(const std::string& name) const
 std::int32_t OptionParser::get_argument(const std::string& name, std::string& value)
 {
     if (current_option == nullptr)
-        return report_error(-1, "Undefined option at \"" + current_token + "\"");
+        return report_error(kUndefinedOption, "Undefined option at \"" + current_token + "\"");
 
     // Values belong to names by position: mandatory names first, then the optional ones.
     std::size_t position = kNoLimit;
@@ -211,14 +211,14 @@ std::int32_t OptionParser::get_argument(const std::string& name, std::string& va
         if (names_equal(optional[i], name))
             position = mandatory.size() + i;
     if (position == kNoLimit)
-        return report_error(-4, "Option \"" + current_option->long_name + "\" has no argument \""
-                                    + name + "\"");
+        return report_error(kUnknownArgumentName,
+                            "Option \"" + current_option->long_name + "\" has no argument \"" + name + "\"");
 
     if (position < argument_values.size()) {
         value = argument_values[position];
-        return 1;
+        return kSucceeded;
     }
-    return 0;
+    return kNothingLeft;
 }
 
 std::int32_t OptionParser::report_error(std::int32_t code, std::string text)
@@ -230,7 +230,7 @@ std::int32_t OptionParser::report_error(std::int32_t code, std::string text)
 
 std::int32_t OptionParser::report_count_error(std::int32_t code)
 {
-    const bool too_few = code == -2;
+    const bool too_few = code == kTooFewArguments;
     const std::int32_t limit = too_few ? current_option->min_arguments : current_option->max_arguments;
     std::string text = (too_few ? "Less than " : "More than ") + std::to_string(limit);
     if (current_option == &non_option_group)

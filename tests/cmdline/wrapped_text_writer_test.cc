@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cmdline/wrapped_text_writer.h"
 
@@ -9,87 +12,70 @@ namespace {
 
 const std::string kIndent(10, ' ');
 
-class WrappedTextWriterTest : public ::testing::Test {
-protected:
-    std::ostringstream out;
-    WrappedTextWriter writer{out};
+// One call on the writer: append a piece (with or without a forced break before it),
+// append_lines, or a change of the indent.
+struct Step {
+    enum class Kind { Piece, ForcedPiece, Lines, Indent } kind;
+    std::string text;
+    std::uint32_t indent = 0;
 };
 
-TEST_F(WrappedTextWriterTest, BreaksOnlyWhenThePieceWouldPassTheWidth)
-{
-    writer.append(std::string(90, 'a'));
-    writer.append("bbbbbb"); // exactly 96 columns: still fits
-    writer.append("c");
-    writer.append(std::string(85, 'd')); // 10 + 1 + 85 = 96
-    writer.append("e");
-    writer.finish();
-    EXPECT_EQ(out.str(), std::string(90, 'a') + "bbbbbb\n" + kIndent + "c" + std::string(85, 'd') + "\n"
-                             + kIndent + "e\n");
-    EXPECT_EQ(writer.line, "");
-}
+Step piece(std::string text) { return {Step::Kind::Piece, std::move(text)}; }
+Step forced(std::string text) { return {Step::Kind::ForcedPiece, std::move(text)}; }
+Step lines(std::string text) { return {Step::Kind::Lines, std::move(text)}; }
+Step indent(std::uint32_t columns) { return {Step::Kind::Indent, "", columns}; }
 
-TEST_F(WrappedTextWriterTest, OverlongPieceOverflowsInsteadOfLeavingAnEmptyLine)
-{
-    const std::string overlong(100, 'x');
-    writer.append(overlong); // empty line: taken whole
-    writer.append("y");
-    writer.append(overlong); // line holds only its indent and "y": breaks first
-    writer.append(overlong);
-    writer.finish();
-    EXPECT_EQ(out.str(), overlong + "\n" + kIndent + "y\n" + kIndent + overlong + "\n" + kIndent + overlong
-                             + "\n");
-}
+struct WriterCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::string expected; // everything written once finish() has run
+};
 
-TEST_F(WrappedTextWriterTest, LineOfOnlyTheIndentTakesAnyPiece)
-{
-    writer.append("", true);
-    writer.append(std::string(87, 'x'));
-    writer.finish();
-    EXPECT_EQ(out.str(), "\n" + kIndent + std::string(87, 'x') + "\n");
-}
+const std::string kOverlong(100, 'x');
 
-TEST_F(WrappedTextWriterTest, ForcedBreakWritesEvenAnEmptyOrBlankLine)
-{
-    writer.append("", true);
-    writer.append("", true);
-    writer.indent = 14;
-    writer.append("z", true);
-    writer.finish();
-    EXPECT_EQ(out.str(), "\n" + kIndent + "\n" + kIndent + "\n" + std::string(14, ' ') + "z\n");
-}
+const WriterCase kCases[] = {
+    // 90 + 6 and 10 + 1 + 85 columns fill a line exactly; one more breaks before the piece.
+    {"breaks only when the piece would pass the width",
+     {piece(std::string(90, 'a')), piece("bbbbbb"), piece("c"), piece(std::string(85, 'd')), piece("e")},
+     std::string(90, 'a') + "bbbbbb\n" + kIndent + "c" + std::string(85, 'd') + "\n" + kIndent + "e\n"},
+    {"an overlong piece overflows instead of leaving an empty line",
+     {piece(kOverlong), piece("y"), piece(kOverlong), piece(kOverlong)},
+     kOverlong + "\n" + kIndent + "y\n" + kIndent + kOverlong + "\n" + kIndent + kOverlong + "\n"},
+    {"a line of only the indent takes any piece", {forced(""), piece(std::string(87, 'x'))},
+     "\n" + kIndent + std::string(87, 'x') + "\n"},
+    // Forced breaks.
+    {"a forced break writes even an empty or blank line", {forced(""), forced(""), indent(14), forced("z")},
+     "\n" + kIndent + "\n" + kIndent + "\n" + std::string(14, ' ') + "z\n"},
+    // append_lines continues the line, then starts new ones.
+    {"empty text adds nothing", {piece("start "), lines("")}, "start \n"},
+    {"one line continues", {piece("start "), lines("one")}, "start one\n"},
+    {"final line feed adds no line", {piece("start "), lines("one\n")}, "start one\n"},
+    {"lone line feed is one empty piece", {piece("start "), lines("\n")}, "start \n"},
+    {"two lines", {piece("start "), lines("one\ntwo")}, "start one\n" + kIndent + "two\n"},
+    {"double line feed gives an empty line", {piece("start "), lines("one\n\ntwo\n")},
+     "start one\n" + kIndent + "\n" + kIndent + "two\n"},
+    {"lines still break at the width", {piece(std::string(95, 'a')), lines("bb\ncc")},
+     std::string(95, 'a') + "\n" + kIndent + "bb\n" + kIndent + "cc\n"},
+};
 
-TEST_F(WrappedTextWriterTest, AppendLinesContinuesTheLineThenStartsNewOnes)
+TEST(WrappedTextWriterTest, WritesEachSequenceOfCalls)
 {
-    const struct {
-        const char* name;
-        std::string text;
-        std::string expected;
-    } cases[] = {
-        {"empty text adds nothing", "", "start \n"},
-        {"one line continues", "one", "start one\n"},
-        {"final line feed adds no line", "one\n", "start one\n"},
-        {"lone line feed is one empty piece", "\n", "start \n"},
-        {"two lines", "one\ntwo", "start one\n" + kIndent + "two\n"},
-        {"double line feed gives an empty line", "one\n\ntwo\n",
-         "start one\n" + kIndent + "\n" + kIndent + "two\n"},
-    };
-    for (const auto& c : cases) {
+    for (const WriterCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::ostringstream stream;
-        WrappedTextWriter lines(stream);
-        lines.append("start ");
-        lines.append_lines(c.text);
-        lines.finish();
-        EXPECT_EQ(stream.str(), c.expected);
+        std::ostringstream out;
+        WrappedTextWriter writer(out);
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Kind::Piece: writer.append(step.text); break;
+            case Step::Kind::ForcedPiece: writer.append(step.text, true); break;
+            case Step::Kind::Lines: writer.append_lines(step.text); break;
+            case Step::Kind::Indent: writer.indent = step.indent; break;
+            }
+        }
+        writer.finish();
+        EXPECT_EQ(out.str(), c.expected);
+        EXPECT_EQ(writer.line, "");
     }
-}
-
-TEST_F(WrappedTextWriterTest, AppendLinesStillBreaksAtTheWidth)
-{
-    writer.append(std::string(95, 'a'));
-    writer.append_lines("bb\ncc");
-    writer.finish();
-    EXPECT_EQ(out.str(), std::string(95, 'a') + "\n" + kIndent + "bb\n" + kIndent + "cc\n");
 }
 
 } // namespace

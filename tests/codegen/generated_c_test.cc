@@ -2,6 +2,7 @@
 // against the bundled pdp11data.h, a walker over the record list must see exactly the
 // words and addresses of the image.
 
+#include "codegen/c_identifier.h"
 #include "codegen/code_image.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,30 @@ TEST(GeneratedC, CompilesForTheArduinoMega)
         EXPECT_EQ(run_shell("avr-gcc -mmcu=atmega2560 -Os" + kFlags + "-c -o " + d + "/generated.o " + d +
                             "/generated.c"),
                   0);
+    }
+}
+
+// Names that the identifier check lets through although they lie beside refused ones: the
+// file compiles as C, and the firmware's C++ declares the list through extern "C".
+TEST(GeneratedC, IdentifiersBesideTheRefusedOnesCompileInCAndCxx)
+{
+    RECMINT_REQUIRE_TOOL("cc");
+    RECMINT_REQUIRE_TOOL("c++");
+    for (const char* name : {"Int", "int_", "_int", "_", "final", "override", "module", "uint16", "progmem",
+                             "pdp11DataRecord"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(is_usable_c_identifier(name));
+        TempDir dir;
+        auto image = test_util::make_image();
+        image->record_list_identifier = name;
+        image->memory.store_word(01000, 012706);
+        image->write_c_source((dir / "generated.c").string(), "recmint");
+        test_util::write_file(dir / "sketch.cc", std::string("#include \"pdp11data.h\"\nextern \"C\" const "
+                                                             "Pdp11DataRecordList ") +
+                                                     name + ";\nconst void* list = &" + name + ";\n");
+        const std::string d = dir.path().string();
+        EXPECT_EQ(run_shell("cc -std=c11" + kFlags + "-c -o " + d + "/generated.o " + d + "/generated.c"), 0);
+        EXPECT_EQ(run_shell("c++ -std=c++20" + kFlags + "-c -o " + d + "/sketch.o " + d + "/sketch.cc"), 0);
     }
 }
 

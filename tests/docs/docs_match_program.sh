@@ -75,10 +75,12 @@ case_ 1 "No output file, need csourcefile" "" -ml hello.lst -cid helloCode
 case_ 1 "No identifier for generated C-struct, need cRecordlistIdentifier" "" -ml hello.lst -cs out.c
 case_ 1 "Identifier \"<X>\" for generated C-struct is not a valid C identifier" "X=9lives" \
     -ml hello.lst -cs out.c -cid 9lives
+case_ 1 "Entry address \"<X>\" is not an octal number" "X=1008" -ml hello.lst $out -ea 1008
+case_ 1 "Entry address \"<X>\" is outside 0 to 0177777" "X=200000" -ml hello.lst $out -ea 200000
 case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
 case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $out
-case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=start P=hello.lst" \
-    -ml hello.lst $out -ea start
+case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=begin P=hello.lst" \
+    -ml hello.lst $out -ea begin
 case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.ptap" \
     -pt hello.ptap $out -ea START
 case_ 1 "Papertape defines entry address, cmdline override not allowed" "" -pt hello.ptap $out -ea 2000

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const arguments[] = {"inputfile", "outputfile", "identifier", "address", ""};
 
     std::int32_t result = parser.parse_first(static_cast<std::int32_t>(argv.size()), argv.data());
-    for (std::size_t steps = 0; result > 0; ++steps) {
+    for (std::size_t steps = 0; result == OptionParser::kSucceeded; ++steps) {
         if (steps > words.size() + 1)
             std::abort(); // every step consumes at least one token
         for (const char* name : names)
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.print_option_help(help);
         result = parser.parse_next();
     }
-    if (result < -3 || (result < 0 && parser.error_text.empty()))
+    if (result < OptionParser::kTooManyArguments || (result < 0 && parser.error_text.empty()))
         std::abort();
     parser.print_option_help(help);
     parser.print_help(help, "recmint");

@@ -1,0 +1,55 @@
+#include "codegen/c_identifier.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Names that a definition of the generated file cannot take. The C keywords that begin with
+// an underscore and a capital (_Bool, _Generic, ...) are not listed: is_reserved refuses them.
+constexpr std::string_view kTakenNames[] = {
+    // Keywords of C23 and of C++20, the latter with its alternative tokens (and, bitor, ...),
+    // which are keywords there: the firmware declares the list in C++ code.
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
+    "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return",
+    "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr", "constinit",
+    "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum",
+    "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
+    "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr",
+    "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
+    "requires", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert",
+    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
+    "typedef", "typeid", "typename", "typeof", "typeof_unqual", "union", "unsigned", "using",
+    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+    // Names that pdp11data.h and the generated file use.
+    "Pdp11DataRecord", "Pdp11DataRecordList", "PROGMEM",
+    // Type names of <stdint.h>, which pdp11data.h includes.
+    "int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t",
+    "int_least8_t", "int_least16_t", "int_least32_t", "int_least64_t",
+    "uint_least8_t", "uint_least16_t", "uint_least32_t", "uint_least64_t",
+    "int_fast8_t", "int_fast16_t", "int_fast32_t", "int_fast64_t",
+    "uint_fast8_t", "uint_fast16_t", "uint_fast32_t", "uint_fast64_t",
+    "intmax_t", "uintmax_t", "intptr_t", "uintptr_t",
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The C implementation's own names begin with two underscores, or an underscore and a
+// capital letter (_Pragma, __attribute__).
+bool is_reserved(const std::string& text)
+{
+    return text.size() >= 2 && text[0] == '_' && (text[1] == '_' || (text[1] >= 'A' && text[1] <= 'Z'));
+}
+
+} // namespace
+
+bool is_usable_c_identifier(const std::string& text)
+{
+    if (text.empty() || !is_letter(text.front()))
+        return false;
+    if (!std::ranges::all_of(text, [](char c) { return is_letter(c) || is_digit(c); }))
+        return false;
+    return !is_reserved(text) && std::ranges::find(kTakenNames, text) == std::end(kTakenNames);
+}

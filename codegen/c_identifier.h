@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Whether the generated file can define a record list of this name, and the firmware's
+// C++ code declare it through extern "C": an ASCII letter or underscore, then letters,
+// digits and underscores, and none of the names that the compilers or the included headers
+// already give a meaning (keywords of C23 and C++20, names reserved to the implementation,
+// the type names of <stdint.h>, and the names of pdp11data.h and the generated file).
+bool is_usable_c_identifier(const std::string& text);
