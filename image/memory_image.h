@@ -38,7 +38,9 @@ public:
     // False only when the file cannot be opened or read; the loader prints why.
     bool load_macro11_listing(const std::string& path, SymbolTable* symbols);
     // Reads an absolute-loader paper tape into the image and its transfer address into
-    // symbols as "entry". False when the file cannot be opened or read, or on a bad checksum.
+    // symbols as "entry". False when the file cannot be opened or read, on a bad checksum,
+    // a mis-sized block or a block cut short by the end of the file; the loader prints
+    // why. Warns when a tape that loads has no end block.
     bool load_papertape(const std::string& path, SymbolTable* symbols);
 
     std::array<MemoryCell, kImageCells> cells{};

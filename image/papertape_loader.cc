@@ -43,5 +43,11 @@ bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;
     }
+    if (!reader.end_of_tape())
+        return false;
+    // Every complete tape ends with an end block; a tape cut between two blocks has none
+    // and would otherwise pass for a good one.
+    if (!reader.saw_end_block())
+        std::fprintf(stderr, "WARNING: Papertape %s has no end block; it may be cut short\n", path.c_str());
     return true;
 }

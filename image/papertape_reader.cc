@@ -16,6 +16,7 @@ bool PapertapeReader::feed(std::uint8_t byte)
     switch (state_) {
     case TapeState::SeekStart:
         if (byte == kTapeStartByte) {
+            block_start_ = offset_ - 1;
             sum_ = byte;
             bytes_in_block_ = 1;
             state_ = TapeState::ExpectZero;
@@ -54,6 +55,7 @@ bool PapertapeReader::feed(std::uint8_t byte)
             state_ = TapeState::Checksum;
         break;
     case TapeState::Checksum:
+        // Of a data block or an end block alike.
         if (sum_ != 0) {
             std::fprintf(stderr, "ERROR: Papertape Checksum error chksum = %02X",
                          static_cast<unsigned>(sum_));
@@ -74,23 +76,34 @@ bool PapertapeReader::feed(std::span<const std::uint8_t> bytes)
     return true;
 }
 
+bool PapertapeReader::end_of_tape() const
+{
+    // A start byte as the tape's last byte may be a stray byte between blocks: no cut.
+    const bool inside_block = state_ != TapeState::SeekStart && state_ != TapeState::ExpectZero;
+    if (inside_block)
+        std::fprintf(stderr, "ERROR: Papertape ends inside the block at file offset %lld", block_start_);
+    return !inside_block && !saw_mis_sized_block_;
+}
+
 TapeState PapertapeReader::finish_header()
 {
     if (byte_count_ < kTapeHeaderBytes) {
         // The rest of the block is searched for a start byte like bytes between blocks.
         std::fprintf(stderr, "ERROR: Skipping mis-sized block with addr = %06o, size=%u, file offset=%lld\n",
                      static_cast<unsigned>(address_), byte_count_, offset_);
+        saw_mis_sized_block_ = true;
         return TapeState::SeekStart;
     }
     if (byte_count_ == kTapeHeaderBytes) {
-        // An end block. Its checksum byte is then skipped between blocks, unverified.
-        // Clearing first lets a later end block replace "entry", which insert never
-        // overwrites. The address is kept as it is; 1 means "no entry" to the driver.
+        // An end block, recorded before its checksum byte arrives. Clearing first lets a
+        // later end block replace "entry", which insert never overwrites. The address is
+        // kept as it is; 1 means "no entry" to the driver.
+        saw_end_block_ = true;
         if (symbols_ != nullptr) {
             symbols_->clear();
             symbols_->insert(kTapeEntryLabel, static_cast<std::int32_t>(address_));
         }
-        return TapeState::SeekStart;
+        return TapeState::Checksum;
     }
     return TapeState::Data;
 }

@@ -17,8 +17,8 @@ class SymbolTable;
 //   6 ...    data bytes for the load address, load address + 1, ... with no wrap at 16 bits
 //   count    checksum byte: the sum of all bytes of the block, start byte to checksum
 //            byte, is 0 modulo 256
-// A byte count below 6 is a mis-sized block, exactly 6 an end block (its checksum is not
-// verified), above 6 a data block.
+// A byte count below 6 is a mis-sized block, exactly 6 an end block (no data; its
+// checksum byte follows the header), above 6 a data block.
 inline constexpr std::uint8_t kTapeStartByte = 001;
 inline constexpr unsigned kTapeHeaderBytes = 6;
 inline constexpr const char* kTapeEntryLabel = "entry";
@@ -32,25 +32,30 @@ enum class TapeState {
     AddressLow,
     AddressHigh, // the last header byte decides the kind of block
     Data,        // data bytes, stored as they arrive, before their checksum is known
-    Checksum,    // the byte after a data block's data
+    Checksum,    // the byte after a block's data, or after an end block's header
 };
 
 // Reads a tape fed one byte at a time: stores each data byte in the image, and records
 // the transfer address of each end block in symbols (when given) as the only entry
-// "entry", so the last end block wins. Reports mis-sized blocks and checksum errors on
-// standard error. The end of the input may come in any state; a block cut short simply
-// stays incomplete.
+// "entry", so the last end block wins. Reports mis-sized blocks, checksum errors and a
+// tape that ends inside a block on standard error; each of them rejects the tape.
 class PapertapeReader {
 public:
     PapertapeReader(MemoryImage& image, SymbolTable* symbols) : image_(image), symbols_(symbols) {}
 
-    // Handles the next byte of the tape. False when it completes a data block whose
-    // checksum is wrong: the tape is then rejected, and nothing more may be fed.
+    // Handles the next byte of the tape. False when it completes a block whose checksum
+    // is wrong: the tape is then rejected, and nothing more may be fed. A mis-sized block
+    // is reported here but rejects the tape only at its end, so that every one is reported.
     bool feed(std::uint8_t byte);
     // Feeds the bytes in turn, stopping at the first that makes feed() fail.
     bool feed(std::span<const std::uint8_t> bytes);
 
+    // The verdict once the whole tape has been fed: false when it held a mis-sized block
+    // or ends inside a block, which is reported here.
+    bool end_of_tape() const;
+
     TapeState state() const { return state_; }
+    bool saw_end_block() const { return saw_end_block_; }
 
 private:
     // Acts on a complete header by its byte count; returns the next state.
@@ -64,4 +69,7 @@ private:
     std::uint8_t sum_ = 0;         // of the current block's bytes, modulo 256
     unsigned bytes_in_block_ = 0;  // the start byte included
     long long offset_ = 0;         // bytes fed so far; shown in the mis-sized message
+    long long block_start_ = 0;    // offset, from 0, of the current block's start byte
+    bool saw_end_block_ = false;
+    bool saw_mis_sized_block_ = false;
 };

@@ -203,7 +203,7 @@ TEST(HostileInput, MemoryStaysFlatOnAHugeListing)
         << "the same words, loaded again and again";
 }
 
-TEST(HostileInput, RandomAndTruncatedTapes)
+TEST(HostileInput, RandomBytesAsTape)
 {
     TempDir dir;
     std::mt19937 random(11);
@@ -214,15 +214,57 @@ TEST(HostileInput, RandomAndTruncatedTapes)
     const auto result = run({"-pt", "noise.ptap", "-cs", "out.c", "-cid", "x"}, {dir.path(), {}});
     EXPECT_EQ(result.signal, 0);
     EXPECT_TRUE(result.status == 0 || result.status == 1);
+}
 
+// The bundled tape cut after each of its bytes: a cut inside a block fails the run with
+// the offset of that block's start byte; a cut between blocks, before the end block,
+// converts what was read with a warning.
+TEST(HostileInput, TapeCutAtEveryLength)
+{
     const std::string tape = read_file(RECMINT_SOURCE_DIR "/examples/hello.ptap");
-    for (std::size_t length = 0; length <= tape.size(); ++length) {
-        SCOPED_TRACE(length);
-        write_file(dir / "cut.ptap", tape.substr(0, length));
-        const auto cut = run({"-pt", "cut.ptap", "-cs", "cut.c", "-cid", "x"}, {dir.path(), {}});
-        EXPECT_EQ(cut.status, 0) << cut.err;
-        EXPECT_TRUE(is_complete_output(read_file(dir / "cut.c")));
+    ASSERT_EQ(tape.size(), 80u);
+    const std::string no_end_block = "WARNING: Papertape cut.ptap has no end block; it may be cut short\n";
+    const std::string no_data = "WARNING: Papertape cut.ptap holds no data\n";
+    const auto inside_block = [](int offset) {
+        return "ERROR: Papertape ends inside the block at file offset " + std::to_string(offset) +
+               "\nERROR: Loading of papertape cut.ptap failed.\n\n" + kUsageStart;
+    };
+    // The tape: leader at 0 to 7, data blocks at 8 to 46 and 47 to 64, the end block at
+    // 65 to 71, trailer. Lengths, counted in bytes kept; a start byte alone may be a stray
+    // byte between blocks.
+    const struct {
+        std::size_t shortest, longest;
+        int status;
+        std::string err; // all of it for status 0, its start for status 1
+    } cuts[] = {
+        {0, 9, 0, no_end_block + no_data},
+        {10, 46, 1, inside_block(8)},
+        {47, 48, 0, no_end_block},
+        {49, 64, 1, inside_block(47)},
+        {65, 66, 0, no_end_block},
+        {67, 71, 1, inside_block(65)},
+        {72, 80, 0, ""},
+    };
+    TempDir dir;
+    std::size_t length = 0;
+    for (const auto& cut : cuts) {
+        ASSERT_EQ(cut.shortest, length) << "the table leaves out a length";
+        for (; length <= cut.longest; ++length) {
+            SCOPED_TRACE(length);
+            write_file(dir / "cut.ptap", tape.substr(0, length));
+            fs::remove(dir / "cut.c");
+            const auto result = run({"-pt", "cut.ptap", "-cs", "cut.c", "-cid", "x"}, {dir.path(), {}});
+            EXPECT_EQ(result.status, cut.status);
+            if (cut.status == 0) {
+                EXPECT_EQ(result.err, cut.err);
+                EXPECT_TRUE(is_complete_output(read_file(dir / "cut.c")));
+            } else {
+                EXPECT_TRUE(result.err.starts_with(cut.err)) << result.err;
+                EXPECT_FALSE(fs::exists(dir / "cut.c"));
+            }
+        }
     }
+    EXPECT_EQ(length, tape.size() + 1);
 }
 
 TEST(HostileInput, InterruptedWritesLeaveOldFileOrNewFileAndNoTemporary)

@@ -38,6 +38,11 @@ printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its list
 printf '\001\000\010\000\000\340\001\002\024' >high.ptap
 # A block whose byte count of 4 is too small for a header.
 printf '\001\000\004\000\000\002' >short.ptap
+# An end block whose bytes sum to 9, not 0.
+printf '\001\000\006\000\000\002\000' >badend.ptap
+# The bundled tape cut inside its first block (at 8), and after it.
+head -c 20 hello.ptap >cut_inside.ptap
+head -c 47 hello.ptap >cut_between.ptap
 
 # case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
 # when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L> and <N>
@@ -64,7 +69,8 @@ case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
 case_ 0 "WARNING: Papertape <P> holds no data" "P=empty.ptap" -pt empty.ptap $out
 case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
     "N=1" -pt high.ptap $out
-case_ 0 "ERROR: Skipping mis-sized block" "" -pt short.ptap $out
+case_ 0 "WARNING: Papertape <P> has no end block; it may be cut short" "P=cut_between.ptap" \
+    -pt cut_between.ptap $out
 case_ 1 "Error while parsing commandline:" "" -nosuch
 case_ 1 "Undefined option at \"<X>\"" "X=-nosuch" -ml hello.lst -nosuch
 case_ 1 "Error while parsing commandline option:" "" -ml hello.lst -cs
@@ -79,6 +85,9 @@ case_ 1 "Entry address \"<X>\" is not an octal number" "X=1008" -ml hello.lst $o
 case_ 1 "Entry address \"<X>\" is outside 0 to 0177777" "X=200000" -ml hello.lst $out -ea 200000
 case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
 case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $out
+case_ 1 "ERROR: Papertape Checksum error chksum = <X>" "X=09" -pt badend.ptap $out
+case_ 1 "ERROR: Skipping mis-sized block with addr = " "" -pt short.ptap $out
+case_ 1 "ERROR: Papertape ends inside the block at file offset <N>" "N=8" -pt cut_inside.ptap $out
 case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=begin P=hello.lst" \
     -ml hello.lst $out -ea begin
 case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.ptap" \

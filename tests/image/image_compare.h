@@ -1,10 +1,27 @@
 #pragma once
 
+// Comparisons of whole memory images for the loader tests: as an address-ordered map of
+// the loaded words, so that a failure shows every word that differs, or, for images too
+// large to print, as the first address at which two images differ.
+
 #include <cstddef>
+#include <cstdint>
+#include <map>
 
 #include "image/memory_image.h"
 
 namespace image_compare {
+
+using ImageWords = std::map<long, std::uint16_t>;
+
+inline ImageWords loaded_words(const MemoryImage& memory)
+{
+    ImageWords words;
+    for (std::size_t i = 0; i < MemoryImage::kImageCells; ++i)
+        if (memory.cell(i).valid)
+            words[static_cast<long>(i) * 2] = memory.cell(i).value;
+    return words;
+}
 
 // Byte address of the first cell in which the two images differ, in flag or value;
 // -1 when they are equal.

@@ -8,13 +8,13 @@
 #include <random>
 #include <string>
 
-#include "image_words.h"
+#include "tests/image/image_compare.h"
 #include "../test_util.h"
 
 namespace {
 
-using test_util::ImageWords;
-using test_util::loaded_words;
+using image_compare::ImageWords;
+using image_compare::loaded_words;
 
 const std::string kListings = std::string(RECMINT_TEST_DATA_DIR) + "/listings/";
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "image_words.h"
+#include "tests/image/image_compare.h"
 
 namespace {
 
-using test_util::ImageWords;
-using test_util::loaded_words;
+using image_compare::ImageWords;
+using image_compare::loaded_words;
 
 struct ReadResult {
     std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();

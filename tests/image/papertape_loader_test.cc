@@ -94,6 +94,41 @@ TEST(PapertapeLoader, FileErrorsFailWithTheirMessage)
     EXPECT_EQ(loaded.messages, "ERROR: Error reading file " + directory);
 }
 
+// The loader warns of a tape without an end block, after a load that succeeded only: a
+// failed load has said why already.
+TEST(PapertapeLoader, WarnsWhenATapeThatLoadsHasNoEndBlock)
+{
+    const struct {
+        const char* name;
+        Bytes tape;
+        bool result;
+        std::string errors;
+        bool warns;
+    } cases[] = {
+        {"empty file", {}, true, "", true},
+        {"data blocks only", cat({block(01000, {1}), block(02000, {2}), nulls(4)}), true, "", true},
+        {"cut between blocks", first(kExampleTape, 11), true, "", true},
+        {"cut after the end block's start byte", first(kExampleTape, 12), true, "", true},
+        {"end block before the data", cat({end_block(0200), block(01000, {1})}), true, "", false},
+        {"whole tape", kExampleTape, true, "", false},
+        {"cut inside the end block", first(kExampleTape, 17), false,
+         "ERROR: Papertape ends inside the block at file offset 11", false},
+        {"mis-sized block and no end block", header(4, 0), false,
+         "ERROR: Skipping mis-sized block with addr = 000000, size=4, file offset=6\n", false},
+    };
+    test_util::TempDir dir;
+    const std::string path = (dir / "tape.bin").string();
+    const std::string warning = "WARNING: Papertape " + path + " has no end block; it may be cut short\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_tape(path, c.tape);
+        auto image = std::make_unique<MemoryImage>();
+        const LoadResult loaded = load(*image, path, nullptr);
+        EXPECT_EQ(loaded.result, c.result);
+        EXPECT_EQ(loaded.messages, c.errors + (c.warns ? warning : ""));
+    }
+}
+
 TEST(PapertapeLoader, EmptiesTheTableEvenWithoutAnEndBlock)
 {
     test_util::TempDir dir;
@@ -123,7 +158,7 @@ TEST(PapertapeLoader, ReadsRawBytes)
 
 // A long tape of random blocks, read from a file in chunks, gives what the reader gives
 // when fed from memory, including blocks, mis-sized headers and offsets that straddle
-// the chunks.
+// the chunks. It ends in a block cut short that began chunks before.
 TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
 {
     std::mt19937 random(4711);
@@ -139,6 +174,8 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
         tape.insert(tape.end(), next.begin(), next.end());
         tape.resize(tape.size() + random() % 4);
     }
+    const std::size_t cut_block = tape.size();
+    tape = cat({tape, first(block(0, Bytes(65000, 0377)), 65000)});
     test_util::TempDir dir;
     write_tape(dir / "long.bin", tape);
 
@@ -151,11 +188,14 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
     PapertapeReader reader(*from_memory, &memory_symbols);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(reader.feed(tape));
+    EXPECT_FALSE(reader.end_of_tape());
     const std::string memory_messages = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(loaded.result);
+    EXPECT_FALSE(loaded.result);
     EXPECT_EQ(loaded.messages, memory_messages);
-    EXPECT_NE(memory_messages, "");
+    EXPECT_TRUE(memory_messages.starts_with("ERROR: Skipping mis-sized block"));
+    EXPECT_TRUE(memory_messages.ends_with("\nERROR: Papertape ends inside the block at file offset " +
+                                          std::to_string(cut_block)));
     ASSERT_TRUE(file_symbols.exists("entry"));
     EXPECT_EQ(file_symbols.get("entry"), memory_symbols.get("entry"));
     EXPECT_EQ(image_compare::first_difference(*from_file, *from_memory), -1);

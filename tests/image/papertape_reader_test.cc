@@ -36,6 +36,8 @@ struct TapeCase {
     StoredBytes stored;         // every byte the image must hold; no other cell is valid
 };
 
+const std::string kCutMessage = "ERROR: Papertape ends inside the block at file offset ";
+
 // Runs the reader over the whole tape as a loader would, and checks the image cell for
 // cell, the table and the messages.
 void check_case(const TapeCase& tape_case)
@@ -49,7 +51,7 @@ void check_case(const TapeCase& tape_case)
 
     PapertapeReader reader(*image, &symbols);
     testing::internal::CaptureStderr();
-    const bool result = reader.feed(tape_case.tape);
+    const bool result = reader.feed(tape_case.tape) && reader.end_of_tape();
     const std::string messages = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, tape_case.result);
@@ -83,18 +85,24 @@ TEST(PapertapeReader, StateMachineCorners)
         {"header bytes inside data", block(01000, {001, 000, 006, 000, 000, 004}), true, "", std::nullopt,
          {{01000, 001}, {01001, 000}, {01002, 006}, {01003, 000}, {01004, 000}, {01005, 004}}},
         // The offset is that of the byte after the header; the search goes on right after
-        // it, so the next block is found.
-        {"mis-sized header at the start", cat({header(4, 01000), block(02000, {7})}), true,
-         "ERROR: Skipping mis-sized block with addr = 001000, size=4, file offset=6\n", std::nullopt,
-         {{02000, 7}}},
-        {"mis-sized blocks, one message per line", cat({nulls(3), header(0, 0), header(5, 0177777)}), true,
+        // it, so the next block is found, yet the tape fails at its end.
+        {"mis-sized header at the start", cat({header(4, 01000), block(02000, {7}), end_block(02000)}), false,
+         "ERROR: Skipping mis-sized block with addr = 001000, size=4, file offset=6\n", 02000, {{02000, 7}}},
+        {"mis-sized blocks, one message per line", cat({nulls(3), header(0, 0), header(5, 0177777)}), false,
          "ERROR: Skipping mis-sized block with addr = 000000, size=0, file offset=9\n"
          "ERROR: Skipping mis-sized block with addr = 177777, size=5, file offset=15\n",
          std::nullopt, {}},
-        // The end block's checksum byte for 000370 is 001; with five nulls behind it, it
-        // reads as a header with byte count 0.
-        {"end block checksum 001 then five nulls", cat({end_block(0370), nulls(5), one_byte}), true,
-         "ERROR: Skipping mis-sized block with addr = 000000, size=0, file offset=12\n", 0370, {{01000, 0101}}},
+        {"mis-sized block, then a tape cut short", cat({header(3, 0), first(one_byte, 7)}), false,
+         "ERROR: Skipping mis-sized block with addr = 000000, size=3, file offset=6\n" + kCutMessage + "6",
+         std::nullopt, {{01000, 0101}}},
+        {"mis-sized block, then a wrong checksum", cat({header(3, 0), block(01000, {5}, 2), one_byte}), false,
+         "ERROR: Skipping mis-sized block with addr = 000000, size=3, file offset=6\n"
+         "ERROR: Papertape Checksum error chksum = 02",
+         std::nullopt, {{01000, 5}}},
+        // The end block's checksum byte for 000370 is 001; read as a checksum, it is no
+        // start byte for the five nulls behind it.
+        {"end block checksum 001 then five nulls", cat({end_block(0370), nulls(5), one_byte}), true, "", 0370,
+         {{01000, 0101}}},
         {"odd load address", block(01001, {0101, 0102, 0103}), true, "", std::nullopt,
          {{01001, 0101}, {01002, 0102}, {01003, 0103}}},
         {"block runs past 0177777 without wrapping", block(0177776, {1, 2, 3, 4}), true, "", std::nullopt,
@@ -107,13 +115,29 @@ TEST(PapertapeReader, StateMachineCorners)
         // 1 is recorded as is; that it means "no entry" is the driver's business.
         {"end block with transfer address 1", end_block(1), true, "", 1, {}},
         {"odd transfer address", end_block(0177777), true, "", 0177777, {}},
-        {"end block checksum is not verified", cat({first(end_block(01000), 6), {0125}}), true, "", 01000, {}},
-        {"end block cut short records nothing", first(end_block(01000), 5), true, "", std::nullopt, {}},
-        {"tape ends right after a data header", first(block(01000, {1, 2}), 6), true, "", std::nullopt, {}},
-        {"tape ends inside data", first(block(01000, {1, 2, 3}), 8), true, "", std::nullopt,
+        // The transfer address is taken at the end of the header, before the checksum
+        // byte rejects the tape and stops the reading.
+        {"wrong end block checksum", cat({first(end_block(01000), 6), {0125}, one_byte}), false,
+         "ERROR: Papertape Checksum error chksum = 5E", 01000, {}},
+        {"end block checksum off by one", cat({block(01000, {1}), block(02000, {}, 1)}), false,
+         "ERROR: Papertape Checksum error chksum = 01", 02000, {{01000, 1}}},
+        // A start byte alone may be a stray byte between blocks; from the byte after it on,
+        // a cut is a cut. The offset is that of the cut block's start byte.
+        {"tape ends after a start byte", cat({one_byte, {001}}), true, "", std::nullopt, {{01000, 0101}}},
+        {"tape ends inside a header", cat({nulls(3), first(one_byte, 2)}), false, kCutMessage + "3",
+         std::nullopt, {}},
+        {"tape cut after a stray start byte", cat({{001, 002}, first(one_byte, 3)}), false, kCutMessage + "2",
+         std::nullopt, {}},
+        {"end block cut short records nothing", first(end_block(01000), 5), false, kCutMessage + "0",
+         std::nullopt, {}},
+        {"tape ends before an end block checksum", cat({one_byte, first(end_block(01000), 6)}), false,
+         kCutMessage + "8", 01000, {{01000, 0101}}},
+        {"tape ends right after a data header", first(block(01000, {1, 2}), 6), false, kCutMessage + "0",
+         std::nullopt, {}},
+        {"tape ends inside data", first(block(01000, {1, 2, 3}), 8), false, kCutMessage + "0", std::nullopt,
          {{01000, 1}, {01001, 2}}},
-        {"tape ends before a data checksum", first(block(01000, {1, 2}), 8), true, "", std::nullopt,
-         {{01000, 1}, {01001, 2}}},
+        {"tape ends before a data checksum", cat({end_block(0200), first(block(01000, {1, 2}), 8)}), false,
+         kCutMessage + "7", 0200, {{01000, 1}, {01001, 2}}},
         // The failing block's data stay, an earlier entry stays, and nothing after the
         // failing block is read.
         {"wrong checksum after an end block",
@@ -147,22 +171,30 @@ TEST(PapertapeReader, WithoutTableStoresDataAndIgnoresEndBlocks)
     auto image = std::make_unique<MemoryImage>();
     PapertapeReader reader(*image, nullptr);
     EXPECT_TRUE(reader.feed(cat({block(01000, {0101, 0102}), end_block(01000), block(02000, {3})})));
+    EXPECT_TRUE(reader.end_of_tape());
     EXPECT_EQ(image->cell_at(01000).value, 041101);
     EXPECT_TRUE(image->cell_at(02000).valid);
+    // The end block is seen all the same; the loader's warning depends on it.
+    EXPECT_TRUE(reader.saw_end_block());
 }
 
 TEST(PapertapeReader, StatesFollowTheBlockLayout)
 {
     auto image = std::make_unique<MemoryImage>();
     PapertapeReader reader(*image, nullptr);
-    const TapeState expected[] = {TapeState::ExpectZero,  TapeState::CountLow, TapeState::CountHigh,
-                                  TapeState::AddressLow,  TapeState::AddressHigh, TapeState::Data,
-                                  TapeState::Data,        TapeState::Checksum, TapeState::SeekStart};
-    const Bytes tape = block(01000, {1, 2});
+    // A data block, then an end block, whose checksum byte follows its header.
+    const TapeState expected[] = {TapeState::ExpectZero, TapeState::CountLow,    TapeState::CountHigh,
+                                  TapeState::AddressLow, TapeState::AddressHigh, TapeState::Data,
+                                  TapeState::Data,       TapeState::Checksum,    TapeState::SeekStart,
+                                  TapeState::ExpectZero, TapeState::CountLow,    TapeState::CountHigh,
+                                  TapeState::AddressLow, TapeState::AddressHigh, TapeState::Checksum,
+                                  TapeState::SeekStart};
+    const Bytes tape = cat({block(01000, {1, 2}), end_block(01000)});
     ASSERT_EQ(tape.size(), std::size(expected));
     for (std::size_t i = 0; i < tape.size(); ++i) {
         EXPECT_TRUE(reader.feed(tape[i]));
         EXPECT_EQ(reader.state(), expected[i]) << "after byte " << i;
+        EXPECT_EQ(reader.saw_end_block(), i >= 14) << "after byte " << i;
     }
 }
 

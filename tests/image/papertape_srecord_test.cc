@@ -5,12 +5,13 @@
 // rejects or reads them its own way:
 // - bytes other than nulls between blocks (srecord takes any byte as the start of a
 //   block and fails), and so also a stray 001 before a block;
-// - mis-sized blocks and tapes that end inside a block (srecord fails);
-// - an end block with a wrong checksum (srecord fails; the loader never checks it);
+// - a tape that ends right after a block's start byte (srecord fails; the loader takes
+//   the byte for a stray one between blocks);
 // - anything after the first end block (srecord stops there; the loader reads on and
 //   takes the last end block's address).
-// A tape with a wrong data checksum is compared by its verdict only: srecord keeps
-// nothing of it, while the loader keeps what it stored before the failing checksum.
+// Tapes with a wrong checksum (of a data or an end block), a mis-sized block or a block
+// cut short are compared by their verdict only: srecord keeps nothing of them, while the
+// loader keeps what it stored before it failed.
 // Overlapping blocks are kept: with -multiple srecord, like the loader, keeps the byte
 // written last.
 
@@ -47,30 +48,50 @@ private:
     std::mt19937 engine_;
 };
 
+// At most one flaw per tape, in one of its blocks, which both readers must reject.
+enum class Flaw { None, BadChecksum, MisSized, Cut };
+constexpr int kFlawKinds = 4;
+
 struct RandomTape {
     Bytes bytes;
-    bool bad_checksum = false;
+    Flaw flaw = Flaw::None;
 };
 
+// One to eight data blocks, most often followed by an end block, and in a third of the
+// tapes a flaw in one of these blocks, the end block included.
 RandomTape random_tape(Draw& draw)
 {
     RandomTape tape;
     tape.bytes = nulls(draw.below(20));
-    const unsigned blocks = 1 + draw.below(8);
-    const unsigned bad_block = draw.one_in(8) ? draw.below(blocks) : blocks;
+    const unsigned data_blocks = 1 + draw.below(8);
+    const unsigned blocks = data_blocks + (draw.one_in(5) ? 0 : 1);
+    const Flaw flaw = draw.one_in(3) ? static_cast<Flaw>(1 + draw.below(kFlawKinds - 1)) : Flaw::None;
+    const unsigned flawed_block = draw.below(blocks);
     for (unsigned n = 0; n < blocks; ++n) {
+        const Flaw here = n == flawed_block ? flaw : Flaw::None;
+        if (here == Flaw::MisSized)
+            tape.bytes = cat({tape.bytes, header(draw.below(6), draw.below(0200000)), nulls(draw.below(4))});
+        Bytes data;
+        if (n < data_blocks) {
+            const unsigned length = draw.one_in(40) ? 1 + draw.below(65529) : 1 + draw.below(200);
+            data.resize(length);
+            for (std::uint8_t& byte : data)
+                byte = static_cast<std::uint8_t>(draw.below(256));
+        }
         // Some blocks close to the top of the 16-bit range, so that they run past it.
         const unsigned address = draw.one_in(6) ? 0177777 - draw.below(64) : draw.below(0200000);
-        const unsigned length = draw.one_in(40) ? 1 + draw.below(65529) : 1 + draw.below(200);
-        Bytes data(length);
-        for (std::uint8_t& byte : data)
-            byte = static_cast<std::uint8_t>(draw.below(256));
-        const std::uint8_t checksum_error = n == bad_block ? static_cast<std::uint8_t>(1 + draw.below(255)) : 0;
-        tape.bytes = cat({tape.bytes, block(address, data, checksum_error), nulls(draw.below(4))});
+        const std::uint8_t checksum_error =
+            here == Flaw::BadChecksum ? static_cast<std::uint8_t>(1 + draw.below(255)) : 0;
+        const Bytes next = block(address, data, checksum_error);
+        if (here == Flaw::Cut) {
+            // Keeps from the block's first two bytes up to all but its checksum byte.
+            tape.bytes = cat({tape.bytes, first(next, 2 + draw.below(static_cast<unsigned>(next.size()) - 2))});
+            tape.flaw = flaw;
+            return tape;
+        }
+        tape.bytes = cat({tape.bytes, next, nulls(draw.below(4))});
     }
-    tape.bad_checksum = bad_block < blocks;
-    if (!draw.one_in(5))
-        tape.bytes = cat({tape.bytes, end_block(draw.below(0200000))});
+    tape.flaw = flaw;
     tape.bytes = cat({tape.bytes, nulls(draw.below(20))});
     return tape;
 }
@@ -122,7 +143,7 @@ TEST(PapertapeSrecord, RandomTapesReadAlike)
     const std::string command = "srec_cat '" + tape_path + "' -dec_binary -multiple -o '" + out_path +
                                 "' -motorola 2>'" + (dir / "srec_cat.err").string() + "'";
     Draw draw(20240611);
-    int rejected = 0;
+    int tapes_with[kFlawKinds] = {};
     for (int n = 0; n < kTapeCount; ++n) {
         SCOPED_TRACE("tape " + std::to_string(n));
         const RandomTape tape = random_tape(draw);
@@ -135,10 +156,10 @@ TEST(PapertapeSrecord, RandomTapesReadAlike)
         testing::internal::GetCapturedStderr();
         const int status = test_util::run_shell(command);
 
-        ASSERT_EQ(loaded, !tape.bad_checksum);
-        if (tape.bad_checksum) {
-            EXPECT_NE(status, 0) << "srecord accepted a wrong checksum";
-            ++rejected;
+        ++tapes_with[static_cast<int>(tape.flaw)];
+        ASSERT_EQ(loaded, tape.flaw == Flaw::None);
+        if (tape.flaw != Flaw::None) {
+            EXPECT_NE(status, 0) << "srecord accepted a tape the loader rejects";
             continue;
         }
         ASSERT_EQ(status, 0) << test_util::read_file(dir / "srec_cat.err");
@@ -149,9 +170,10 @@ TEST(PapertapeSrecord, RandomTapesReadAlike)
         }
         ASSERT_EQ(image_compare::first_difference(*image, *srecord.image), -1);
     }
-    // The generator must really produce both kinds.
-    EXPECT_GT(rejected, 0);
-    EXPECT_LT(rejected, kTapeCount / 4);
+    // The generator must really produce every kind, and mostly good tapes.
+    for (int kind = 0; kind < kFlawKinds; ++kind)
+        EXPECT_GT(tapes_with[kind], 0) << "flaw " << kind;
+    EXPECT_GT(tapes_with[0], kTapeCount / 2);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 // Builders of absolute-loader paper tape bytes for the tape tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace tape_builder {
@@ -22,7 +24,9 @@ inline Bytes header(unsigned byte_count, unsigned address)
 inline Bytes block(unsigned address, const Bytes& data, std::uint8_t checksum_error = 0)
 {
     Bytes bytes = header(static_cast<unsigned>(6 + data.size()), address);
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    // Appended byte by byte: g++ 12 in a Release build takes vector::insert of an empty
+    // range after the six header bytes for an out-of-bounds copy (-Warray-bounds).
+    std::ranges::copy(data, std::back_inserter(bytes));
     unsigned sum = 0;
     for (std::uint8_t byte : bytes)
         sum += byte;
