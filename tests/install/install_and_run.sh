@@ -5,6 +5,7 @@
 #
 #   install_and_run.sh BUILD_DIR SOURCE_DIR
 set -u
+. "$(dirname "$0")/../require_tool.sh"
 build=$1 source=$2
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/recmint-install-XXXXXX") || exit 2
@@ -44,8 +45,8 @@ status=$?
 grep -q '^const PROGMEM Pdp11DataRecordList helloCode = {$' hello.inc || fail "no record list"
 grep -q '^    0001000,    // execution entry address$' hello.inc || fail "entry address not START"
 
-if command -v man >/dev/null 2>&1; then
-    found=$(man -M "$prefix/share/man" -w recmint 2>/dev/null)
-    [ "$found" = "$prefix/share/man/man1/recmint.1" ] || fail "man finds '$found'"
-fi
+# Last, as the only check that needs a tool: a missing man skips the test, never passes it.
+require_tool man
+found=$(man -M "$prefix/share/man" -w recmint 2>/dev/null)
+[ "$found" = "$prefix/share/man/man1/recmint.1" ] || fail "man finds '$found'"
 echo "installed and ran from $prefix"
