@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and uses it as a new user would: the program
-# from the PATH, in a directory of its own, and the man page where man finds it.
+# Installs the build into a fresh prefix, checks that every file is where the README says,
+# and uses it as a new user would: the program from the PATH, in a directory of its own,
+# and the man page where man finds it.
 #
 #   install_and_run.sh BUILD_DIR SOURCE_DIR
 set -u
+. "$(dirname "$0")/../require_tool.sh"
 build=$1 source=$2
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/recmint-install-XXXXXX") || exit 2
@@ -13,8 +15,24 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
     { cat "$prefix/install.log"; fail "cmake --install"; }
 [ -x "$prefix/bin/recmint" ] || fail "no $prefix/bin/recmint"
-cmp -s "$source/docs/recmint.1" "$prefix/share/man/man1/recmint.1" ||
-    fail "share/man/man1/recmint.1 is not docs/recmint.1"
+# installed SOURCE PATH: the file SOURCE of the sources was installed as PATH.
+installed() {
+    cmp -s "$source/$1" "$prefix/$2" || fail "$2 is not $1"
+}
+installed docs/recmint.1 share/man/man1/recmint.1
+installed examples/pdp11data.h share/recmint/pdp11data.h
+installed completion/recmint.bash share/bash-completion/completions/recmint
+installed packaging/copyright share/doc/recmint/copyright
+installed packaging/changelog share/doc/recmint/changelog
+# The examples as in the sources, so that the sketch finds the listing and the header
+# where its Makefile looks, and without what a build in the source tree leaves.
+for file in hello.lst hello.ptap pdp11data.h arduino/pdp11_loader/Makefile \
+    arduino/pdp11_loader/README.md arduino/pdp11_loader/pdp11_loader.ino \
+    arduino/pdp11_loader/program_data.c; do
+    installed "examples/$file" "share/doc/recmint/examples/$file"
+done
+leftovers=$(find "$prefix/share/doc/recmint/examples" -name 'build-*' -o -name 'hello_program.*' -o -name '.gitignore')
+[ -z "$leftovers" ] || fail "installed build leftovers: $leftovers"
 
 mkdir "$prefix/work" && cp "$source/examples/hello.lst" "$prefix/work/" && cd "$prefix/work" || exit 2
 PATH="$prefix/bin:$PATH" SOURCE_DATE_EPOCH=0 \
@@ -27,8 +45,8 @@ status=$?
 grep -q '^const PROGMEM Pdp11DataRecordList helloCode = {$' hello.inc || fail "no record list"
 grep -q '^    0001000,    // execution entry address$' hello.inc || fail "entry address not START"
 
-if command -v man >/dev/null 2>&1; then
-    found=$(man -M "$prefix/share/man" -w recmint 2>/dev/null)
-    [ "$found" = "$prefix/share/man/man1/recmint.1" ] || fail "man finds '$found'"
-fi
+# Last, as the only check that needs a tool: a missing man skips the test, never passes it.
+require_tool man
+found=$(man -M "$prefix/share/man" -w recmint 2>/dev/null)
+[ "$found" = "$prefix/share/man/man1/recmint.1" ] || fail "man finds '$found'"
 echo "installed and ran from $prefix"

@@ -8,8 +8,13 @@
 
 #include "pdp11data.h"
 
+// The record list's name: the Makefile's CID, passed in as PDP11_PROGRAM.
+#ifndef PDP11_PROGRAM
+#define PDP11_PROGRAM helloProgram
+#endif
+
 // The records are compiled as C in program_data.c; C++ sees the list through C linkage.
-extern "C" const Pdp11DataRecordList helloProgram;
+extern "C" const Pdp11DataRecordList PDP11_PROGRAM;
 
 // 2048 words cover the addresses 0 to 007776, enough for the example and small enough
 // for the Mega's 8 KiB of RAM next to the core's buffers and the stack.
@@ -73,7 +78,7 @@ void print_words(uint16_t address)
 void setup()
 {
     Serial.begin(9600);
-    load_program(helloProgram);
+    load_program(PDP11_PROGRAM);
 
     Serial.print(F("Loaded "));
     Serial.print(words_loaded);
@@ -87,7 +92,7 @@ void setup()
     }
 
     // An entry address of 1, odd, means that the program names none.
-    const uint32_t entry = pgm_read_dword(&helloProgram.entry_address);
+    const uint32_t entry = pgm_read_dword(&PDP11_PROGRAM.entry_address);
     Serial.print(F("Entry address: "));
     if (entry == 1)
         Serial.println(F("none"));
