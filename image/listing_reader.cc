@@ -11,6 +11,10 @@ constexpr long kWordBytes = 2;
 
 bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
 
+// Local labels of the source text (100$:, 2018$:) read as three octal digits with a '$',
+// '8' or '9' right behind them.
+bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
+
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
 // The PC-relative displacement from the index word at address to the target: the PC
@@ -95,6 +99,9 @@ void ListingReader::scan_code_line(std::string_view line)
         }
         if (number.width != kWordDigits && number.width != kByteDigits)
             break;
+        const std::size_t end = pos + number.width;
+        if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
+            break; // the source text begins here, with a local label
         Field field{number.value, number.width, 0};
         pos += number.width;
         if (pos < line.size() && is_relocation_mark(line[pos]))

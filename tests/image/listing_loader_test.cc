@@ -85,6 +85,12 @@ TEST(ListingLoader, ReadsEachLayout)
           {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
          "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"},
+        {"local_labels.lst",
+         "local labels right behind the words store no byte: none for the next line to rewrite, none left at "
+         "the end of a block",
+         {{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510}, {01010, 000776}, {01020, 0}},
+         {},
+         ""},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);

@@ -126,6 +126,27 @@ TEST(ListingReader, WhatALabelRunIs)
                                      {01012, 6}, {01016, 010}}));
 }
 
+// Three digits with '$', '8' or '9' right behind them begin a local label of the source
+// text: no byte, and the end of the fields.
+TEST(ListingReader, LocalLabelsRightBehindTheFieldsStoreNothing)
+{
+    const ReadResult r = read_lines({
+        kFirstLine,
+        "       2 001000 005001                  100$:   CLR R1",
+        "       3 001002 012700  001000          2018$:  MOV #100$,R0",
+        "       4 001006    110                  777$:   .BYTE 110",
+        "       5 001007    151 1009$: 000001",     // nothing behind the label is read
+        "       6        001010                  100$:   .BLKW 3", // the end of a block
+        "       7 001016\t000001 \t200$:\t.WORD\t1",
+        "       8 001020 000002 101X:",             // a letter behind a byte keeps it
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510},
+                                     {01016, 1}, {01020, 2}, {01022, 0101}}));
+    EXPECT_EQ(r.overwritten, 0u);
+    EXPECT_EQ(r.symbols.size(), 1u);
+    EXPECT_EQ(r.label("X"), 01020);
+}
+
 TEST(ListingReader, FieldWidthsDecideWhatAFieldIs)
 {
     const struct {
@@ -239,6 +260,9 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         {"comment", "016767  000100'         ; patched", {0100}},
         {"label only", "016767  000100'         X:", {0100}},
         {"no source text", "016767  000100'", {0100}},
+        {"behind a three-digit local label", "016767  000100' 000200' 100$:   MOV X,Y",
+         {relative(0100, 01002), relative(0200, 01004)}},
+        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
