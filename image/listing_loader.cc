@@ -30,9 +30,10 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
     // The load succeeds, but what the listing cannot tell for sure is not kept quiet.
     if (reader.overwritten_words() != 0)
         std::fprintf(stderr,
-                     "WARNING: Listing %s stores %u words over earlier values (several program sections "
-                     "or a location set back)\n",
-                     path.c_str(), static_cast<unsigned>(reader.overwritten_words()));
+                     "WARNING: Listing %s stores %u words over earlier values, the first at %06lo (several "
+                     "program sections or a location set back)\n",
+                     path.c_str(), static_cast<unsigned>(reader.overwritten_words()),
+                     static_cast<unsigned long>(reader.first_overwritten_address()));
     if (reader.linker_marked_words() != 0)
         std::fprintf(stderr, "WARNING: Listing %s holds %u words marked G or C, whose values only the linker knows\n",
                      path.c_str(), static_cast<unsigned>(reader.linker_marked_words()));

@@ -24,7 +24,8 @@ std::uint16_t displacement(long target, long address) { return low_word(target -
 } // namespace
 
 ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
-    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false)
+    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false),
+      overwritten_cells_(MemoryImage::kImageCells, false)
 {
 }
 
@@ -179,10 +180,9 @@ void ListingReader::store_word(long address, std::uint16_t word)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    const auto low = static_cast<std::size_t>(address) & ~std::size_t{1};
-    if (stored_bytes_[low] || stored_bytes_[low + 1])
-        ++overwritten_words_;
-    stored_bytes_[low] = stored_bytes_[low + 1] = true;
+    const long low = address & ~1L;
+    note_store(low, static_cast<std::uint8_t>(word & 0xFF));
+    note_store(low + 1, static_cast<std::uint8_t>(word >> 8));
     memory_.store_word(address, word);
 }
 
@@ -190,9 +190,24 @@ void ListingReader::store_byte(long address, std::uint8_t byte)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    const auto index = static_cast<std::size_t>(address);
-    if (stored_bytes_[index])
-        ++overwritten_words_;
-    stored_bytes_[index] = true;
+    note_store(address, byte);
     memory_.store_byte(address, byte);
+}
+
+// Notes a byte about to be stored: when it changes a byte stored before, its word counts as
+// overwritten, once.
+void ListingReader::note_store(long address, std::uint8_t byte)
+{
+    const auto index = static_cast<std::size_t>(address);
+    const std::size_t cell = index >> 1;
+    const bool high_half = (index & 1) != 0;
+    const auto held = static_cast<std::uint8_t>(memory_.cell(cell).value >> (high_half ? 8 : 0));
+    if (stored_bytes_[index] && held != byte && !overwritten_cells_[cell]) {
+        overwritten_cells_[cell] = true;
+        const long word_address = address & ~1L;
+        if (overwritten_words_ == 0 || word_address < first_overwritten_address_)
+            first_overwritten_address_ = word_address;
+        ++overwritten_words_;
+    }
+    stored_bytes_[index] = true;
 }

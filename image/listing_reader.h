@@ -33,9 +33,11 @@ public:
     // symbol table section was seen; nothing after it is read.
     bool read_piece(std::string_view piece);
 
-    // Stores that fell on bytes this reader had stored before (sections listed over one
-    // another, a location set back).
+    // Words whose value a later store changed (sections listed over one another, a location
+    // set back), each counted once; storing the value a word already holds changes nothing.
     std::size_t overwritten_words() const { return overwritten_words_; }
+    // The lowest of those words; meaningful only when there is one.
+    long first_overwritten_address() const { return first_overwritten_address_; }
     // Fields marked G or C, whose listed values the linker still changes.
     std::size_t linker_marked_words() const { return linker_marked_words_; }
 
@@ -61,6 +63,7 @@ private:
     void store_field(long address, const Field& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
+    void note_store(long address, std::uint8_t byte);
 
     MemoryImage& memory_;
     SymbolTable* symbols_;
@@ -68,8 +71,10 @@ private:
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
     std::string pending_label_;   // empty when none is pending
     std::optional<OpenInstruction> open_instruction_;
-    std::vector<bool> stored_bytes_; // bytes stored by this reader, for the overwrite count
+    std::vector<bool> stored_bytes_;     // bytes stored by this reader, for the overwrite count
+    std::vector<bool> overwritten_cells_; // words counted as overwritten, each once
     std::size_t overwritten_words_ = 0;
+    long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
     std::string expanded_;      // the current line with its tabs widened
     std::vector<Field> fields_; // the current line's fields

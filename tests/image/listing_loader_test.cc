@@ -91,6 +91,11 @@ TEST(ListingLoader, ReadsEachLayout)
          {{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510}, {01010, 000776}, {01020, 0}},
          {},
          ""},
+        {"overwrites.lst", "rewrites with other values count, each word once; rewrites with the same value do not",
+         {{0, 1}, {2, 5}, {4, 0103}, {01000, 041104}},
+         {},
+         "WARNING: Listing %s stores 3 words over earlier values, the first at 000002 (several program sections "
+         "or a location set back)\n"},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);
@@ -185,8 +190,8 @@ TEST(ListingLoader, WarnsAboutOverwrittenWordsThenLinkerMarks)
     const LoadResult r = load(path);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.errors, "WARNING: Listing " + path +
-                            " stores 1 words over earlier values (several program sections or a location set "
-                            "back)\nWARNING: Listing " +
+                            " stores 1 words over earlier values, the first at 000000 (several program sections or "
+                            "a location set back)\nWARNING: Listing " +
                             path + " holds 1 words marked G or C, whose values only the linker knows\n");
     EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 3}, {2, 2}}));
 }

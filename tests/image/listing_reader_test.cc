@@ -19,6 +19,7 @@ struct ReadResult {
     std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
     SymbolTable symbols;
     std::size_t overwritten = 0;
+    long first_overwritten = 0;
     std::size_t marked = 0;
     bool stopped = false;
 
@@ -38,6 +39,7 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
         }
     }
     result.overwritten = reader.overwritten_words();
+    result.first_overwritten = reader.first_overwritten_address();
     result.marked = reader.linker_marked_words();
     return result;
 }
@@ -321,21 +323,49 @@ TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
 }
 
-TEST(ListingReader, CountsOverwrittenWordsAndLinkerMarks)
+TEST(ListingReader, CountsTheWordsThatLaterStoresChange)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines; // behind the line number
+        std::size_t overwritten;
+        long first;
+    } cases[] = {
+        {"filling the other half of a word", {"000000    101", "000001    102"}, 0, 0},
+        {"the value the word holds", {"000000 000001  000002", "000000 000001", "000001 000"}, 0, 0},
+        {"the value a byte holds", {"000001    101", "000000 040400"}, 0, 0},
+        {"a word counts once, however many bytes change",
+         {"000000 000001", "000000 000002", "000001    003", "000000    004"}, 1, 0},
+        {"a changed byte in a word that keeps its other byte", {"000000 000402", "000000    003"}, 1, 0},
+        {"the lowest word is named, not the first changed",
+         {"000010 000001  000002", "000000 000003", "000010 000004  000005", "000000 000006"}, 3, 0},
+        {"a location set back", {"001000 000001  000002  000003", "001002 000002  000004"}, 1, 01004},
+        {"a word at an odd location rewrites the word below", {"001000 000001", "001001 000002"}, 1, 01000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {kFirstLine};
+        for (const std::string& line : c.lines)
+            lines.push_back("       2 " + line);
+        const ReadResult r = read_lines(lines);
+        EXPECT_EQ(r.overwritten, c.overwritten);
+        if (c.overwritten != 0) {
+            EXPECT_EQ(r.first_overwritten, c.first);
+        }
+    }
+}
+
+TEST(ListingReader, CountsLinkerMarksOfWordsAndBytes)
 {
     const ReadResult r = read_lines({
         kFirstLine,
-        "       2 000000    101     102          .BYTE 101,102",    // filling a word is no overwrite
-        "       3 000002 000001  000002G         .WORD 1,X",
-        "       4 000000                         .PSECT DATA",
-        "       5 000000 000003  000004C         .WORD 3,Y",       // two words over earlier ones
-        "       6 000001    105                  .BYTE 105",        // one byte over an earlier byte
-        "       7 000006    106C                 .BYTE Z",
-        "       8 000007    107                  .BYTE 107",
+        "       2 000002 000001  000002G         .WORD 1,X",
+        "       3 000000 000003  000004C         .WORD 3,Y",
+        "       4 000006    106C                 .BYTE Z",
+        "       5 000010 004767                  JSR PC,X",
+        "\t\t000000G",
     });
-    EXPECT_EQ(r.words(), (ImageWords{{0, 042403}, {2, 4}, {4, 2}, {6, 043506}}));
-    EXPECT_EQ(r.overwritten, 3u);
-    EXPECT_EQ(r.marked, 3u);
+    EXPECT_EQ(r.marked, 4u);
 }
 
 TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)
