@@ -37,5 +37,10 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
     if (reader.linker_marked_words() != 0)
         std::fprintf(stderr, "WARNING: Listing %s holds %u words marked G or C, whose values only the linker knows\n",
                      path.c_str(), static_cast<unsigned>(reader.linker_marked_words()));
+    if (reader.relocatable_words() != 0)
+        std::fprintf(stderr,
+                     "WARNING: Listing %s holds %u relocatable words (marked '), whose values are right only if "
+                     "their section is linked at 0\n",
+                     path.c_str(), static_cast<unsigned>(reader.relocatable_words()));
     return true;
 }

@@ -167,12 +167,16 @@ void ListingReader::store_field(long address, const Field& field, bool pc_relati
     if (is_linker_mark(field.mark))
         ++linker_marked_words_;
     if (field.width == listing_line::kByteDigits) {
+        if (field.mark == '\'')
+            ++relocatable_words_;
         store_byte(address, static_cast<std::uint8_t>(low_word(field.value)));
         return;
     }
     // An apostrophe marks every relocatable value; only a PC-relative operand's index word
     // is listed as its target rather than as the word itself.
     const bool listed_as_target = pc_relative && field.mark == '\'';
+    if (field.mark == '\'' && !listed_as_target)
+        ++relocatable_words_;
     store_word(address, listed_as_target ? displacement(field.value, address) : low_word(field.value));
 }
 

@@ -40,6 +40,8 @@ public:
     long first_overwritten_address() const { return first_overwritten_address_; }
     // Fields marked G or C, whose listed values the linker still changes.
     std::size_t linker_marked_words() const { return linker_marked_words_; }
+    // Fields marked ' that were stored as listed: values relative to their section's base.
+    std::size_t relocatable_words() const { return relocatable_words_; }
 
 private:
     // A word or byte field of a code line.
@@ -76,6 +78,7 @@ private:
     std::size_t overwritten_words_ = 0;
     long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
+    std::size_t relocatable_words_ = 0;
     std::string expanded_;      // the current line with its tabs widened
     std::vector<Field> fields_; // the current line's fields
 };

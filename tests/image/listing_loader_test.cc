@@ -48,6 +48,14 @@ constexpr std::uint16_t relative(long target, long address)
     return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
 }
 
+// The warnings text with every %s replaced by the path.
+std::string with_path(std::string warnings, const std::string& path)
+{
+    for (auto at = warnings.find("%s"); at != std::string::npos; at = warnings.find("%s", at + path.size()))
+        warnings.replace(at, 2, path);
+    return warnings;
+}
+
 struct FixtureCase {
     const char* file;
     const char* why;
@@ -76,7 +84,9 @@ TEST(ListingLoader, ReadsEachLayout)
          {{0, 016702}, {02, relative(0100, 02)}, {04, 012703}, {06, 0100}, {010, 016767},
           {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
          {{"START", 0}, {"WORDS", 022}},
-         "WARNING: Listing %s holds 1 words marked G or C, whose values only the linker knows\n"},
+         "WARNING: Listing %s holds 1 words marked G or C, whose values only the linker knows\n"
+         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
         {"cross_spaces.lst",
          "the cross-assembler's layout of blanks: an 8-column line number, error lines in column 1, "
          "relocatable immediates and absolutes marked ', globals G, complex values C",
@@ -84,7 +94,9 @@ TEST(ListingLoader, ReadsEachLayout)
           {01014, 2}, {01016, 3}, {01020, 4}, {01022, 064510}, {01024, 041}, {01026, 004767}, {01030, 0},
           {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
-         "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"},
+         "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"
+         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
         {"local_labels.lst",
          "local labels right behind the words store no byte: none for the next line to rewrite, none left at "
          "the end of a block",
@@ -96,6 +108,14 @@ TEST(ListingLoader, ReadsEachLayout)
          {},
          "WARNING: Listing %s stores 3 words over earlier values, the first at 000002 (several program sections "
          "or a location set back)\n"},
+        {"relocatable.lst",
+         "a relocatable section: words and bytes marked ' are stored as listed and counted, the PC-relative "
+         "reference becomes a displacement",
+         {{0, 012700}, {2, 016}, {4, 005067}, {6, 0177554}, {010, 005037}, {012, 016}, {014, 0777}, {016, 016},
+          {020, 016}},
+         {{"START", 0}, {"TABLE", 016}},
+         "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);
@@ -105,10 +125,7 @@ TEST(ListingLoader, ReadsEachLayout)
         EXPECT_EQ(loaded_words(*r.memory), c.words);
         EXPECT_EQ(r.symbols.size(), c.labels.size());
         EXPECT_EQ(labels_of(r.symbols, c.labels), c.labels);
-        std::string warnings = c.warnings;
-        if (const auto at = warnings.find("%s"); at != std::string::npos)
-            warnings.replace(at, 2, path);
-        EXPECT_EQ(r.errors, warnings);
+        EXPECT_EQ(r.errors, with_path(c.warnings, path));
     }
 }
 

@@ -21,6 +21,7 @@ struct ReadResult {
     std::size_t overwritten = 0;
     long first_overwritten = 0;
     std::size_t marked = 0;
+    std::size_t relocatable = 0;
     bool stopped = false;
 
     ImageWords words() const { return loaded_words(*memory); }
@@ -41,6 +42,7 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
     result.overwritten = reader.overwritten_words();
     result.first_overwritten = reader.first_overwritten_address();
     result.marked = reader.linker_marked_words();
+    result.relocatable = reader.relocatable_words();
     return result;
 }
 
@@ -73,6 +75,7 @@ TEST(ListingReader, WorkedExample)
     EXPECT_EQ(r.label("TEXT"), 01010);
     EXPECT_EQ(r.overwritten, 0u);
     EXPECT_EQ(r.marked, 0u);
+    EXPECT_EQ(r.relocatable, 0u);
 }
 
 TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
@@ -233,38 +236,39 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         const char* name;
         std::string fields_and_source;
         std::vector<std::uint16_t> words; // at 01002, 01004
+        std::size_t relocatable = 0;      // marked ' and stored as listed
     } cases[] = {
         {"relative source", "016700  000100'         MOV X,R0", {relative(0100, 01002)}},
         {"relative deferred", "017700  000100'         MOV @X,R0", {relative(0100, 01002)}},
         {"relative to a device", "105767  177560'         TSTB 177560", {0176554}},
-        {"immediate", "012700  000100'         MOV #X,R0", {0100}},
-        {"absolute", "005037  000100'         CLR @#X", {0100}},
-        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}},
+        {"immediate", "012700  000100'         MOV #X,R0", {0100}, 1},
+        {"absolute", "005037  000100'         CLR @#X", {0100}, 1},
+        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}, 1},
         {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X",
          {1, relative(0100, 01004)}},
         {"two relative operands", "016767  000100' 000200' MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
         {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y",
-         {relative(0100, 01002), 0200}},
+         {relative(0100, 01002), 0200}, 1},
         {"JMP", "000167  000100'         JMP X", {relative(0100, 01002)}},
         {"JSR", "004767  000100'         JSR PC,X", {relative(0100, 01002)}},
         {"EIS", "070067  000100'         MUL X,R0", {relative(0100, 01002)}},
         {"XOR", "074067  000100'         XOR R0,X", {relative(0100, 01002)}},
         {"floating point", "172467  000100'         LDF X,AC0", {relative(0100, 01002)}},
-        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}},
-        {"no operand: branch", "000401  000100'         BR .+4", {0100}},
-        {"no operand: MARK", "006467  000100'         MARK 67", {0100}},
+        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}, 1},
+        {"no operand: branch", "000401  000100'         BR .+4", {0100}, 1},
+        {"no operand: MARK", "006467  000100'         MARK 67", {0100}, 1},
         {"G is not displaced", "016700  000100G         MOV X,R0", {0100}},
         {"lower-case source", "016700  000100'         mov x,r0", {relative(0100, 01002)}},
         {"behind a label", "016700  000100'         LOOP:   MOV X,R0", {relative(0100, 01002)}},
         {"behind a local label", "016700  000100'         10$:    MOV X,R0", {relative(0100, 01002)}},
-        {"word directive", "016767  000100'         .WORD 16767,X", {0100}},
-        {"comment", "016767  000100'         ; patched", {0100}},
-        {"label only", "016767  000100'         X:", {0100}},
-        {"no source text", "016767  000100'", {0100}},
+        {"word directive", "016767  000100'         .WORD 16767,X", {0100}, 1},
+        {"comment", "016767  000100'         ; patched", {0100}, 1},
+        {"label only", "016767  000100'         X:", {0100}, 1},
+        {"no source text", "016767  000100'", {0100}, 1},
         {"behind a three-digit local label", "016767  000100' 000200' 100$:   MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
-        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}},
+        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,10 +279,12 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
             ASSERT_EQ(words.count(address), 1u) << "address " << address;
             EXPECT_EQ(words.at(address), c.words[i]) << "address " << address;
         }
+        EXPECT_EQ(r.relocatable, c.relocatable);
     }
     // Bytes are stored as listed, whatever the instruction.
     const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
     EXPECT_EQ(bytes.words(), (ImageWords{{01000, 041101}}));
+    EXPECT_EQ(bytes.relocatable, 2u);
 
     // The instruction is the line's first word field, even behind a byte; the fields after
     // it are its extension words.
@@ -315,6 +321,7 @@ TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
     EXPECT_EQ(r.label("START"), 0);
     EXPECT_EQ(r.label("W"), 026);
     EXPECT_EQ(r.marked, 1u);
+    EXPECT_EQ(r.relocatable, 5u);
 }
 
 TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
@@ -366,6 +373,7 @@ TEST(ListingReader, CountsLinkerMarksOfWordsAndBytes)
         "\t\t000000G",
     });
     EXPECT_EQ(r.marked, 4u);
+    EXPECT_EQ(r.relocatable, 0u);
 }
 
 TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)
