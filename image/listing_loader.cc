@@ -42,5 +42,10 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
                      "WARNING: Listing %s holds %u relocatable words (marked '), whose values are right only if "
                      "their section is linked at 0\n",
                      path.c_str(), static_cast<unsigned>(reader.relocatable_words()));
+    if (reader.lacking_operand_words() != 0)
+        std::fprintf(stderr,
+                     "WARNING: Listing %s lacks %u operand words of its instructions; list it with binary "
+                     "extensions (.LIST BEX)\n",
+                     path.c_str(), static_cast<unsigned>(reader.lacking_operand_words()));
     return true;
 }

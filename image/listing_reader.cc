@@ -29,6 +29,17 @@ ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
 {
 }
 
+std::size_t ListingReader::OpenInstruction::unlisted_operands() const
+{
+    return has_instruction && next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand)
+                                                            : 0;
+}
+
+std::size_t ListingReader::lacking_operand_words() const
+{
+    return lacking_operand_words_ + (open_instruction_ ? open_instruction_->unlisted_operands() : 0);
+}
+
 bool ListingReader::read_piece(std::string_view piece)
 {
     using namespace listing_line;
@@ -68,8 +79,8 @@ bool ListingReader::read_piece(std::string_view piece)
 
 void ListingReader::read_operand_word(long value, char mark)
 {
-    // Without a code line before it the word has no address; it is dropped.
-    if (!open_instruction_)
+    // Without a code line right before it the word has no address; it is dropped.
+    if (!open_instruction_ || open_instruction_->interrupted)
         return;
     OpenInstruction& open = *open_instruction_;
     const bool pc_relative = open.has_instruction && open.operands.is_pc_relative(open.next_operand);
@@ -118,8 +129,13 @@ void ListingReader::scan_code_line(std::string_view line)
     }
 
     if (!line_address) {
-        open_instruction_.reset();
+        if (open_instruction_)
+            open_instruction_->interrupted = true;
     } else {
+        // Operand words not listed before a line elsewhere were never listed: the listing
+        // was made with its binary extensions hidden.
+        if (open_instruction_ && *line_address != open_instruction_->next_address)
+            lacking_operand_words_ += open_instruction_->unlisted_operands();
         // The line's first word field is an instruction only when the source text holds
         // one; data directives, comments and continuation lines carry data only. The
         // fields after it are its extension words, in order.

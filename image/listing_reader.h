@@ -42,6 +42,9 @@ public:
     std::size_t linker_marked_words() const { return linker_marked_words_; }
     // Fields marked ' that were stored as listed: values relative to their section's base.
     std::size_t relocatable_words() const { return relocatable_words_; }
+    // Extension words of listed instructions that the listing does not show (binary
+    // extensions not listed), including those of the instruction still open now.
+    std::size_t lacking_operand_words() const;
 
 private:
     // A word or byte field of a code line.
@@ -57,6 +60,11 @@ private:
         bool has_instruction = false;
         OperandWords operands;
         int next_operand = 0; // extension word number of the next operand line
+        // A line without location came since: operand lines no longer follow this one.
+        bool interrupted = false;
+
+        // Extension words of the instruction not listed yet.
+        std::size_t unlisted_operands() const;
     };
 
     void read_operand_word(long value, char mark);
@@ -79,6 +87,7 @@ private:
     long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
+    std::size_t lacking_operand_words_ = 0; // of instructions no longer open
     std::string expanded_;      // the current line with its tabs widened
     std::vector<Field> fields_; // the current line's fields
 };

@@ -22,6 +22,7 @@ struct ReadResult {
     long first_overwritten = 0;
     std::size_t marked = 0;
     std::size_t relocatable = 0;
+    std::size_t lacking = 0;
     bool stopped = false;
 
     ImageWords words() const { return loaded_words(*memory); }
@@ -43,6 +44,7 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
     result.first_overwritten = reader.first_overwritten_address();
     result.marked = reader.linker_marked_words();
     result.relocatable = reader.relocatable_words();
+    result.lacking = reader.lacking_operand_words();
     return result;
 }
 
@@ -76,6 +78,7 @@ TEST(ListingReader, WorkedExample)
     EXPECT_EQ(r.overwritten, 0u);
     EXPECT_EQ(r.marked, 0u);
     EXPECT_EQ(r.relocatable, 0u);
+    EXPECT_EQ(r.lacking, 0u);
 }
 
 TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
@@ -322,6 +325,7 @@ TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
     EXPECT_EQ(r.label("W"), 026);
     EXPECT_EQ(r.marked, 1u);
     EXPECT_EQ(r.relocatable, 5u);
+    EXPECT_EQ(r.lacking, 0u);
 }
 
 TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
@@ -374,6 +378,45 @@ TEST(ListingReader, CountsLinkerMarksOfWordsAndBytes)
     });
     EXPECT_EQ(r.marked, 4u);
     EXPECT_EQ(r.relocatable, 0u);
+}
+
+// Operand words of an instruction that neither its line nor operand lines behind it show,
+// because the listing hides binary extensions.
+TEST(ListingReader, CountsTheOperandWordsTheListingLacks)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::size_t lacking;
+    } cases[] = {
+        {"teletype, all operand lines", {"      1\t001000\t012737 \t\tMOV\t#5,@#177566", "\t\t000005", "\t\t177566",
+                                        "      2\t001006\t000240 \t\tNOP"}, 0},
+        {"teletype without operand lines",
+         {"      1\t001000\t012700 \tSTART:\tMOV\t#1234,R0", "      2\t001004\t012737 \t\tMOV\t#5,@#177566",
+          "      3\t001012\t000240 \t\tNOP"}, 3},
+        {"teletype, one operand line of two",
+         {"      1\t001000\t016767 \t\tMOV\tX,Y", "\t\t000100", "      2\t001006\t000240 \t\tNOP"}, 1},
+        {"the listing ends after the instruction", {"      1\t001000\t012700 \t\tMOV\t#1234,R0"}, 1},
+        {"the symbol table follows the instruction",
+         {"      1\t001000\t012700 \t\tMOV\t#1234,R0", "Symbol table", "      2\t001004\t000240"}, 1},
+        {"a line without location between",
+         {"      1\t001000\t016701 \t\tMOV\tBUF,R1", "      2\t\t\t\t.EVEN", "      3\t001004\t\tBUF:\t.BLKW\t1"},
+         1},
+        {"cross-assembler line without its word", {"       1 001000 012700                  MOV #1,R0",
+                                                   "       2 001004 000240                  NOP"}, 1},
+        {"MOV (PC)+,R2 and a .WORD line where its operand goes",
+         {"       1 001000 012702                  MOV (PC)+,R2", "       2 001002 000100                  .WORD 100",
+          "       3 001004 000240                  NOP"}, 0},
+        {"a data word is no instruction", {"       1 001000 012700                  .WORD 12700",
+                                           "       2 001004 000240                  NOP"}, 0},
+        {"an instruction without operands", {"       1 001000 000401                  BR .+4",
+                                             "       2 001004 000240                  NOP"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines(c.lines);
+        EXPECT_EQ(r.lacking, c.lacking);
+    }
 }
 
 TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)
