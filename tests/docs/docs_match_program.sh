@@ -34,8 +34,8 @@ done
 cp "$source/examples/hello.lst" "$source/examples/hello.ptap" .
 printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its listing
 : >empty.ptap
-# Two data bytes at 0160000, beyond the part that is written.
-printf '\001\000\010\000\000\340\001\002\024' >high.ptap
+# Two words at 0160000, beyond the part that is written.
+printf '\001\000\012\000\000\340\001\002\003\004\013' >high.ptap
 # A block whose byte count of 4 is too small for a header.
 printf '\001\000\004\000\000\002' >short.ptap
 
@@ -63,7 +63,7 @@ case_ 0 "" "" -ml hello.lst $out -ea START
 case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
 case_ 0 "WARNING: Papertape <P> holds no data" "P=empty.ptap" -pt empty.ptap $out
 case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
-    "N=1" -pt high.ptap $out
+    "N=2" -pt high.ptap $out
 case_ 0 "ERROR: Skipping mis-sized block" "" -pt short.ptap $out
 case_ 1 "Error while parsing commandline:" "" -nosuch
 case_ 1 "Undefined option at \"<X>\"" "X=-nosuch" -ml hello.lst -nosuch

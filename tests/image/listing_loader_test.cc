@@ -84,7 +84,7 @@ TEST(ListingLoader, ReadsEachLayout)
          {{0, 016702}, {02, relative(0100, 02)}, {04, 012703}, {06, 0100}, {010, 016767},
           {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
          {{"START", 0}, {"WORDS", 022}},
-         "WARNING: Listing %s holds 1 words marked G or C, whose values only the linker knows\n"
+         "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
          "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
          "is linked at 0\n"},
         {"cross_spaces.lst",
@@ -128,7 +128,7 @@ TEST(ListingLoader, ReadsEachLayout)
          ".WORD line behind it",
          {{01000, 012700}, {01004, 012702}, {01006, 0100}, {01010, 0}},
          {},
-         "WARNING: Listing %s lacks 1 operand words of its instructions; list it with binary extensions (.LIST "
+         "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary extensions (.LIST "
          "BEX)\n"},
     };
     for (const FixtureCase& c : cases) {
@@ -211,20 +211,21 @@ TEST(ListingLoader, LongLinesArriveInPiecesOf1023Bytes)
                                                    {01014, 7}, {01016, 010}}));
 }
 
-TEST(ListingLoader, WarnsAboutOverwrittenWordsThenLinkerMarks)
+TEST(ListingLoader, WarnsInOrderWithTheTextsForOneWord)
 {
-    test_util::TempDir dir;
-    const std::string path = (dir / "sections.lst").string();
-    test_util::write_file(path, "       1 000000 000001  000002G         .WORD 1,X\n"
-                                "       2 000000                         .PSECT DATA\n"
-                                "       3 000000 000003                  .WORD 3\n");
+    const std::string path = kListings + "all_warnings.lst";
     const LoadResult r = load(path);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.errors, "WARNING: Listing " + path +
-                            " stores 1 words over earlier values, the first at 000000 (several program sections or "
-                            "a location set back)\nWARNING: Listing " +
-                            path + " holds 1 words marked G or C, whose values only the linker knows\n");
-    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 3}, {2, 2}}));
+    EXPECT_EQ(r.errors,
+              with_path("WARNING: Listing %s stores 1 word over earlier values, the first at 000000 (several program "
+                        "sections or a location set back)\n"
+                        "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
+                        "WARNING: Listing %s holds 1 relocatable word (marked '), whose value is right only if its "
+                        "section is linked at 0\n"
+                        "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary "
+                        "extensions (.LIST BEX)\n",
+                        path));
+    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 2}, {2, 0}, {4, 4}, {6, 0137}, {0160000, 1}}));
 }
 
 TEST(ListingLoader, HostileFilesNeitherCrashNorHang)
