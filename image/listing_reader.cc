@@ -1,5 +1,8 @@
 #include "image/listing_reader.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "image/listing_line.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
@@ -14,6 +17,9 @@ bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
 // Local labels of the source text (100$:, 2018$:) read as three octal digits with a '$',
 // '8' or '9' right behind them.
 bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
+
+// The bytes of the image that a field fills.
+long field_bytes(std::size_t width) { return width == listing_line::kWordDigits ? kWordBytes : 1; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
@@ -82,30 +88,43 @@ void ListingReader::read_operand_word(long value, char mark)
     // Without a code line right before it the word has no address; it is dropped.
     if (!open_instruction_ || open_instruction_->interrupted)
         return;
-    OpenInstruction& open = *open_instruction_;
-    const bool pc_relative = open.has_instruction && open.operands.is_pc_relative(open.next_operand);
-    store_field(open.next_address, Field{value, listing_line::kWordDigits, mark}, pc_relative);
-    open.next_address += kWordBytes;
-    ++open.next_operand;
+    store_extension_word(*open_instruction_, Field{value, listing_line::kWordDigits, mark});
 }
 
 void ListingReader::scan_code_line(std::string_view line)
 {
+    read_fields(line, code_line_);
+    const CodeLine& code = code_line_;
+    if (code.location && !pending_label_.empty()) {
+        if (symbols_ != nullptr)
+            symbols_->insert(pending_label_, static_cast<std::int32_t>(*code.location));
+        pending_label_.clear();
+    }
+    if (code.location)
+        store_fields(line, code);
+    else if (open_instruction_)
+        open_instruction_->interrupted = true;
+    if (code.label_may_follow)
+        read_label(line, code.stop, code.location);
+}
+
+void ListingReader::read_fields(std::string_view line, CodeLine& code) const
+{
     using namespace listing_line;
-    fields_.clear();
-    std::optional<long> line_address;
+    code.location.reset();
+    code.fields.clear();
     std::size_t pos = data_column_;
     OctalNumber number;
     for (;;) {
         while (pos < line.size() && is_space(line[pos]))
             ++pos;
         number = read_octal(line, pos);
-        if (!line_address) {
+        if (!code.location) {
             // Only six digits can open a code line; a byte before the location has no
             // place to go, and ends the line unstored.
             if (number.width != kWordDigits)
                 break;
-            line_address = number.value;
+            code.location = number.value;
             pos += number.width;
             continue;
         }
@@ -118,47 +137,46 @@ void ListingReader::scan_code_line(std::string_view line)
         pos += number.width;
         if (pos < line.size() && is_relocation_mark(line[pos]))
             field.mark = line[pos++];
-        fields_.push_back(field);
+        code.fields.push_back(field);
     }
-    const std::size_t stop = pos;
+    code.stop = pos;
+    code.label_may_follow = number.width == 0;
+}
 
-    if (line_address && !pending_label_.empty()) {
-        if (symbols_ != nullptr)
-            symbols_->insert(pending_label_, static_cast<std::int32_t>(*line_address));
-        pending_label_.clear();
+void ListingReader::store_fields(std::string_view line, const CodeLine& code)
+{
+    using namespace listing_line;
+    // Operand words not listed before a line elsewhere were never listed: the listing
+    // was made with its binary extensions hidden.
+    if (open_instruction_ && *code.location != open_instruction_->next_address)
+        lacking_operand_words_ += open_instruction_->unlisted_operands();
+
+    // The line's first word field is an instruction only when the source text holds one;
+    // data directives, comments and continuation lines carry data only. The fields behind
+    // it are its extension words, in order, and operand lines may continue them.
+    OpenInstruction open;
+    open.next_address = *code.location;
+    const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
+    open.has_instruction = instruction != code.fields.end() && holds_statement(line, code.stop);
+    if (open.has_instruction)
+        open.operands = operand_words(low_word(instruction->value));
+    const auto extension_words = instruction == code.fields.end() ? instruction : std::next(instruction);
+    for (auto field = code.fields.begin(); field != extension_words; ++field) {
+        store_field(open.next_address, *field, false);
+        open.next_address += field_bytes(field->width);
     }
+    for (auto field = extension_words; field != code.fields.end(); ++field)
+        store_extension_word(open, *field);
+    open_instruction_ = open;
+}
 
-    if (!line_address) {
-        if (open_instruction_)
-            open_instruction_->interrupted = true;
-    } else {
-        // Operand words not listed before a line elsewhere were never listed: the listing
-        // was made with its binary extensions hidden.
-        if (open_instruction_ && *line_address != open_instruction_->next_address)
-            lacking_operand_words_ += open_instruction_->unlisted_operands();
-        // The line's first word field is an instruction only when the source text holds
-        // one; data directives, comments and continuation lines carry data only. The
-        // fields after it are its extension words, in order.
-        OpenInstruction open;
-        std::size_t instruction = 0;
-        while (instruction < fields_.size() && fields_[instruction].width != kWordDigits)
-            ++instruction;
-        open.has_instruction = instruction < fields_.size() && holds_statement(line, stop);
-        if (open.has_instruction)
-            open.operands = operand_words(low_word(fields_[instruction].value));
-        long address = *line_address;
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const int operand = static_cast<int>(i) - static_cast<int>(instruction) - 1;
-            store_field(address, fields_[i], open.has_instruction && open.operands.is_pc_relative(operand));
-            address += fields_[i].width == kWordDigits ? kWordBytes : 1;
-        }
-        open.next_address = address;
-        open.next_operand = static_cast<int>(fields_.size()) - static_cast<int>(instruction) - 1;
-        open_instruction_ = open;
-    }
-
-    if (number.width == 0)
-        read_label(line, stop, line_address);
+// Stores the field as the instruction's extension word number open.next_operand, at the
+// address behind the words before it.
+void ListingReader::store_extension_word(OpenInstruction& open, const Field& field)
+{
+    store_field(open.next_address, field, open.has_instruction && open.operands.is_pc_relative(open.next_operand));
+    open.next_address += field_bytes(field.width);
+    ++open.next_operand;
 }
 
 void ListingReader::read_label(std::string_view line, std::size_t pos, std::optional<long> line_address)

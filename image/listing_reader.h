@@ -54,12 +54,20 @@ private:
         char mark = 0;
     };
 
+    // What the scan of a code line found, before anything of it is stored.
+    struct CodeLine {
+        std::optional<long> location; // none when the line does not begin with one
+        std::vector<Field> fields;     // the word and byte fields behind the location
+        std::size_t stop = 0;          // where the fields end: the source text, or what ends the line
+        bool label_may_follow = false; // no number could be read at stop, so a label may stand there
+    };
+
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
         bool has_instruction = false;
         OperandWords operands;
-        int next_operand = 0; // extension word number of the next operand line
+        int next_operand = 0; // extension word number of the next word behind the instruction
         // A line without location came since: operand lines no longer follow this one.
         bool interrupted = false;
 
@@ -69,6 +77,9 @@ private:
 
     void read_operand_word(long value, char mark);
     void scan_code_line(std::string_view line);
+    void read_fields(std::string_view line, CodeLine& code) const;
+    void store_fields(std::string_view line, const CodeLine& code);
+    void store_extension_word(OpenInstruction& open, const Field& field);
     void read_label(std::string_view line, std::size_t pos, std::optional<long> line_address);
     void store_field(long address, const Field& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
@@ -88,6 +99,6 @@ private:
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
-    std::string expanded_;      // the current line with its tabs widened
-    std::vector<Field> fields_; // the current line's fields
+    std::string expanded_; // the current line with its tabs widened
+    CodeLine code_line_;   // the current line's fields, kept to reuse their storage
 };
