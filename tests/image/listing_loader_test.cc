@@ -15,6 +15,7 @@ namespace {
 
 using test_util::ImageWords;
 using test_util::loaded_words;
+using test_util::relative;
 
 const std::string kListings = std::string(RECMINT_TEST_DATA_DIR) + "/listings/";
 
@@ -41,11 +42,6 @@ std::map<std::string, std::int32_t> labels_of(const SymbolTable& symbols, const 
         if (symbols.exists(name))
             found[name] = symbols.get(name);
     return found;
-}
-
-constexpr std::uint16_t relative(long target, long address)
-{
-    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
 }
 
 // The warnings text with every %s replaced by the path.

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "image_words.h"
+#include "../test_util.h"
 
 namespace {
 
 using test_util::ImageWords;
 using test_util::loaded_words;
+using test_util::relative;
 
 struct ReadResult {
     std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
@@ -46,12 +48,6 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
     result.relocatable = reader.relocatable_words();
     result.lacking = reader.lacking_operand_words();
     return result;
-}
-
-// The word that a PC-relative operand at address holds to reach target.
-constexpr std::uint16_t relative(long target, long address)
-{
-    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
 }
 
 // The cross-assembler's layout: an 8-column line number, then location and fields.
