@@ -20,7 +20,8 @@ class SymbolTable;
 // A code line, once its tabs are widened, reads from the data column on:
 //   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
 //   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
-//   may begin with label definitions (NAME: or NAME::).
+//   may begin with label definitions (NAME: or NAME::). A local label right behind the
+//   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
 // The data column is where the line number of the first code line ends.
 class ListingReader {
 public:
