@@ -13,7 +13,9 @@ void CodeImage::write_c_source(const std::string& output_path,
     // The target loads only the first 56 KiB; say so rather than drop words silently.
     if (const unsigned left_out = count_words_beyond_writer_limit(*this); left_out != 0)
         std::fprintf(stderr,
-                     "WARNING: %u words at 0160000 and above are not written, only the first 56k are loaded\n",
+                     left_out == 1
+                         ? "WARNING: %u word at 0160000 and above is not written, only the first 56k are loaded\n"
+                         : "WARNING: %u words at 0160000 and above are not written, only the first 56k are loaded\n",
                      left_out);
 
     write_file_whole(output_path, format_c_source(*this, output_path, command_line_echo, generated_at));

@@ -11,6 +11,9 @@
 // long the file or its lines are.
 class LinePieces {
 public:
+    // The bytes read from the file at once; a piece may straddle two such blocks.
+    static constexpr std::size_t kBlockSize = 1 << 16;
+
     LinePieces(std::FILE* file, std::size_t max_piece);
 
     // The next piece, valid until the following call; false at the end of the file or
@@ -20,8 +23,6 @@ public:
 
 private:
     bool refill();
-
-    static constexpr std::size_t kBlockSize = 1 << 16;
 
     std::FILE* file_;
     std::size_t max_piece_;

@@ -5,6 +5,44 @@
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 
+namespace {
+
+// The load succeeds, but what the listing cannot tell for sure is not kept quiet. Each
+// warning has its text for one word and for several.
+void print_warnings(const std::string& path, const ListingReader& reader)
+{
+    const char* const name = path.c_str();
+    if (const auto words = static_cast<unsigned>(reader.overwritten_words()); words != 0)
+        std::fprintf(stderr,
+                     words == 1 ? "WARNING: Listing %s stores %u word over earlier values, the first at %06lo "
+                                  "(several program sections or a location set back)\n"
+                                : "WARNING: Listing %s stores %u words over earlier values, the first at %06lo "
+                                  "(several program sections or a location set back)\n",
+                     name, words, static_cast<unsigned long>(reader.first_overwritten_address()));
+    if (const auto words = static_cast<unsigned>(reader.linker_marked_words()); words != 0)
+        std::fprintf(stderr,
+                     words == 1 ? "WARNING: Listing %s holds %u word marked G or C, whose value only the linker knows\n"
+                                : "WARNING: Listing %s holds %u words marked G or C, whose values only the linker "
+                                  "knows\n",
+                     name, words);
+    if (const auto words = static_cast<unsigned>(reader.relocatable_words()); words != 0)
+        std::fprintf(stderr,
+                     words == 1 ? "WARNING: Listing %s holds %u relocatable word (marked '), whose value is right "
+                                  "only if its section is linked at 0\n"
+                                : "WARNING: Listing %s holds %u relocatable words (marked '), whose values are right "
+                                  "only if their section is linked at 0\n",
+                     name, words);
+    if (const auto words = static_cast<unsigned>(reader.lacking_operand_words()); words != 0)
+        std::fprintf(stderr,
+                     words == 1 ? "WARNING: Listing %s lacks %u operand word of its instructions; list it with "
+                                  "binary extensions (.LIST BEX)\n"
+                                : "WARNING: Listing %s lacks %u operand words of its instructions; list it with "
+                                  "binary extensions (.LIST BEX)\n",
+                     name, words);
+}
+
+} // namespace
+
 bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
     std::FILE* file = std::fopen(path.c_str(), "r");
@@ -27,14 +65,6 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
         return false;
     }
 
-    // The load succeeds, but what the listing cannot tell for sure is not kept quiet.
-    if (reader.overwritten_words() != 0)
-        std::fprintf(stderr,
-                     "WARNING: Listing %s stores %u words over earlier values (several program sections "
-                     "or a location set back)\n",
-                     path.c_str(), static_cast<unsigned>(reader.overwritten_words()));
-    if (reader.linker_marked_words() != 0)
-        std::fprintf(stderr, "WARNING: Listing %s holds %u words marked G or C, whose values only the linker knows\n",
-                     path.c_str(), static_cast<unsigned>(reader.linker_marked_words()));
+    print_warnings(path, reader);
     return true;
 }

@@ -1,5 +1,8 @@
 #include "image/listing_reader.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "image/listing_line.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
@@ -11,6 +14,13 @@ constexpr long kWordBytes = 2;
 
 bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
 
+// Local labels of the source text (100$:, 2018$:) read as three octal digits with a '$',
+// '8' or '9' right behind them.
+bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
+
+// The bytes of the image that a field fills.
+long field_bytes(std::size_t width) { return width == listing_line::kWordDigits ? kWordBytes : 1; }
+
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
 // The PC-relative displacement from the index word at address to the target: the PC
@@ -20,8 +30,20 @@ std::uint16_t displacement(long target, long address) { return low_word(target -
 } // namespace
 
 ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
-    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false)
+    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false),
+      overwritten_cells_(MemoryImage::kImageCells, false)
 {
+}
+
+std::size_t ListingReader::OpenInstruction::unlisted_operands() const
+{
+    return has_instruction && next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand)
+                                                            : 0;
+}
+
+std::size_t ListingReader::lacking_operand_words() const
+{
+    return lacking_operand_words_ + (open_instruction_ ? open_instruction_->unlisted_operands() : 0);
 }
 
 bool ListingReader::read_piece(std::string_view piece)
@@ -63,78 +85,98 @@ bool ListingReader::read_piece(std::string_view piece)
 
 void ListingReader::read_operand_word(long value, char mark)
 {
-    // Without a code line before it the word has no address; it is dropped.
-    if (!open_instruction_)
+    // Without a code line right before it the word has no address; it is dropped.
+    if (!open_instruction_ || open_instruction_->interrupted)
         return;
-    OpenInstruction& open = *open_instruction_;
-    const bool pc_relative = open.has_instruction && open.operands.is_pc_relative(open.next_operand);
-    store_field(open.next_address, Field{value, listing_line::kWordDigits, mark}, pc_relative);
-    open.next_address += kWordBytes;
-    ++open.next_operand;
+    store_extension_word(*open_instruction_, Field{value, listing_line::kWordDigits, mark});
 }
 
 void ListingReader::scan_code_line(std::string_view line)
 {
+    read_fields(line, code_line_);
+    const CodeLine& code = code_line_;
+    if (code.location && !pending_label_.empty()) {
+        if (symbols_ != nullptr)
+            symbols_->insert(pending_label_, static_cast<std::int32_t>(*code.location));
+        pending_label_.clear();
+    }
+    if (code.location)
+        store_fields(line, code);
+    else if (open_instruction_)
+        open_instruction_->interrupted = true;
+    if (code.label_may_follow)
+        read_label(line, code.stop, code.location);
+}
+
+void ListingReader::read_fields(std::string_view line, CodeLine& code) const
+{
     using namespace listing_line;
-    fields_.clear();
-    std::optional<long> line_address;
+    code.location.reset();
+    code.fields.clear();
     std::size_t pos = data_column_;
     OctalNumber number;
     for (;;) {
         while (pos < line.size() && is_space(line[pos]))
             ++pos;
         number = read_octal(line, pos);
-        if (!line_address) {
+        if (!code.location) {
             // Only six digits can open a code line; a byte before the location has no
             // place to go, and ends the line unstored.
             if (number.width != kWordDigits)
                 break;
-            line_address = number.value;
+            code.location = number.value;
             pos += number.width;
             continue;
         }
         if (number.width != kWordDigits && number.width != kByteDigits)
             break;
+        const std::size_t end = pos + number.width;
+        if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
+            break; // the source text begins here, with a local label
         Field field{number.value, number.width, 0};
         pos += number.width;
         if (pos < line.size() && is_relocation_mark(line[pos]))
             field.mark = line[pos++];
-        fields_.push_back(field);
+        code.fields.push_back(field);
     }
-    const std::size_t stop = pos;
+    code.stop = pos;
+    code.label_may_follow = number.width == 0;
+}
 
-    if (line_address && !pending_label_.empty()) {
-        if (symbols_ != nullptr)
-            symbols_->insert(pending_label_, static_cast<std::int32_t>(*line_address));
-        pending_label_.clear();
+void ListingReader::store_fields(std::string_view line, const CodeLine& code)
+{
+    using namespace listing_line;
+    // Operand words not listed before a line elsewhere were never listed: the listing
+    // was made with its binary extensions hidden.
+    if (open_instruction_ && *code.location != open_instruction_->next_address)
+        lacking_operand_words_ += open_instruction_->unlisted_operands();
+
+    // The line's first word field is an instruction only when the source text holds one;
+    // data directives, comments and continuation lines carry data only. The fields behind
+    // it are its extension words, in order, and operand lines may continue them.
+    OpenInstruction open;
+    open.next_address = *code.location;
+    const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
+    open.has_instruction = instruction != code.fields.end() && holds_statement(line, code.stop);
+    if (open.has_instruction)
+        open.operands = operand_words(low_word(instruction->value));
+    const auto extension_words = instruction == code.fields.end() ? instruction : std::next(instruction);
+    for (auto field = code.fields.begin(); field != extension_words; ++field) {
+        store_field(open.next_address, *field, false);
+        open.next_address += field_bytes(field->width);
     }
+    for (auto field = extension_words; field != code.fields.end(); ++field)
+        store_extension_word(open, *field);
+    open_instruction_ = open;
+}
 
-    if (!line_address) {
-        open_instruction_.reset();
-    } else {
-        // The line's first word field is an instruction only when the source text holds
-        // one; data directives, comments and continuation lines carry data only. The
-        // fields after it are its extension words, in order.
-        OpenInstruction open;
-        std::size_t instruction = 0;
-        while (instruction < fields_.size() && fields_[instruction].width != kWordDigits)
-            ++instruction;
-        open.has_instruction = instruction < fields_.size() && holds_statement(line, stop);
-        if (open.has_instruction)
-            open.operands = operand_words(low_word(fields_[instruction].value));
-        long address = *line_address;
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const int operand = static_cast<int>(i) - static_cast<int>(instruction) - 1;
-            store_field(address, fields_[i], open.has_instruction && open.operands.is_pc_relative(operand));
-            address += fields_[i].width == kWordDigits ? kWordBytes : 1;
-        }
-        open.next_address = address;
-        open.next_operand = static_cast<int>(fields_.size()) - static_cast<int>(instruction) - 1;
-        open_instruction_ = open;
-    }
-
-    if (number.width == 0)
-        read_label(line, stop, line_address);
+// Stores the field as the instruction's extension word number open.next_operand, at the
+// address behind the words before it.
+void ListingReader::store_extension_word(OpenInstruction& open, const Field& field)
+{
+    store_field(open.next_address, field, open.has_instruction && open.operands.is_pc_relative(open.next_operand));
+    open.next_address += field_bytes(field.width);
+    ++open.next_operand;
 }
 
 void ListingReader::read_label(std::string_view line, std::size_t pos, std::optional<long> line_address)
@@ -159,12 +201,16 @@ void ListingReader::store_field(long address, const Field& field, bool pc_relati
     if (is_linker_mark(field.mark))
         ++linker_marked_words_;
     if (field.width == listing_line::kByteDigits) {
+        if (field.mark == '\'')
+            ++relocatable_words_;
         store_byte(address, static_cast<std::uint8_t>(low_word(field.value)));
         return;
     }
     // An apostrophe marks every relocatable value; only a PC-relative operand's index word
     // is listed as its target rather than as the word itself.
     const bool listed_as_target = pc_relative && field.mark == '\'';
+    if (field.mark == '\'' && !listed_as_target)
+        ++relocatable_words_;
     store_word(address, listed_as_target ? displacement(field.value, address) : low_word(field.value));
 }
 
@@ -172,10 +218,9 @@ void ListingReader::store_word(long address, std::uint16_t word)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    const auto low = static_cast<std::size_t>(address) & ~std::size_t{1};
-    if (stored_bytes_[low] || stored_bytes_[low + 1])
-        ++overwritten_words_;
-    stored_bytes_[low] = stored_bytes_[low + 1] = true;
+    const long low = address & ~1L;
+    note_store(low, static_cast<std::uint8_t>(word & 0xFF));
+    note_store(low + 1, static_cast<std::uint8_t>(word >> 8));
     memory_.store_word(address, word);
 }
 
@@ -183,9 +228,24 @@ void ListingReader::store_byte(long address, std::uint8_t byte)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    const auto index = static_cast<std::size_t>(address);
-    if (stored_bytes_[index])
-        ++overwritten_words_;
-    stored_bytes_[index] = true;
+    note_store(address, byte);
     memory_.store_byte(address, byte);
+}
+
+// Notes a byte about to be stored: when it changes a byte stored before, its word counts as
+// overwritten, once.
+void ListingReader::note_store(long address, std::uint8_t byte)
+{
+    const auto index = static_cast<std::size_t>(address);
+    const std::size_t cell = index >> 1;
+    const bool high_half = (index & 1) != 0;
+    const auto held = static_cast<std::uint8_t>(memory_.cell(cell).value >> (high_half ? 8 : 0));
+    if (stored_bytes_[index] && held != byte && !overwritten_cells_[cell]) {
+        overwritten_cells_[cell] = true;
+        const long word_address = address & ~1L;
+        if (overwritten_words_ == 0 || word_address < first_overwritten_address_)
+            first_overwritten_address_ = word_address;
+        ++overwritten_words_;
+    }
+    stored_bytes_[index] = true;
 }

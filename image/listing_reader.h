@@ -20,7 +20,8 @@ class SymbolTable;
 // A code line, once its tabs are widened, reads from the data column on:
 //   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
 //   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
-//   may begin with label definitions (NAME: or NAME::).
+//   may begin with label definitions (NAME: or NAME::). A local label right behind the
+//   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
 // The data column is where the line number of the first code line ends.
 class ListingReader {
 public:
@@ -33,11 +34,18 @@ public:
     // symbol table section was seen; nothing after it is read.
     bool read_piece(std::string_view piece);
 
-    // Stores that fell on bytes this reader had stored before (sections listed over one
-    // another, a location set back).
+    // Words whose value a later store changed (sections listed over one another, a location
+    // set back), each counted once; storing the value a word already holds changes nothing.
     std::size_t overwritten_words() const { return overwritten_words_; }
+    // The lowest of those words; meaningful only when there is one.
+    long first_overwritten_address() const { return first_overwritten_address_; }
     // Fields marked G or C, whose listed values the linker still changes.
     std::size_t linker_marked_words() const { return linker_marked_words_; }
+    // Fields marked ' that were stored as listed: values relative to their section's base.
+    std::size_t relocatable_words() const { return relocatable_words_; }
+    // Extension words of listed instructions that the listing does not show (binary
+    // extensions not listed), including those of the instruction still open now.
+    std::size_t lacking_operand_words() const;
 
 private:
     // A word or byte field of a code line.
@@ -47,20 +55,37 @@ private:
         char mark = 0;
     };
 
+    // What the scan of a code line found, before anything of it is stored.
+    struct CodeLine {
+        std::optional<long> location; // none when the line does not begin with one
+        std::vector<Field> fields;     // the word and byte fields behind the location
+        std::size_t stop = 0;          // where the fields end: the source text, or what ends the line
+        bool label_may_follow = false; // no number could be read at stop, so a label may stand there
+    };
+
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
         bool has_instruction = false;
         OperandWords operands;
-        int next_operand = 0; // extension word number of the next operand line
+        int next_operand = 0; // extension word number of the next word behind the instruction
+        // A line without location came since: operand lines no longer follow this one.
+        bool interrupted = false;
+
+        // Extension words of the instruction not listed yet.
+        std::size_t unlisted_operands() const;
     };
 
     void read_operand_word(long value, char mark);
     void scan_code_line(std::string_view line);
+    void read_fields(std::string_view line, CodeLine& code) const;
+    void store_fields(std::string_view line, const CodeLine& code);
+    void store_extension_word(OpenInstruction& open, const Field& field);
     void read_label(std::string_view line, std::size_t pos, std::optional<long> line_address);
     void store_field(long address, const Field& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
+    void note_store(long address, std::uint8_t byte);
 
     MemoryImage& memory_;
     SymbolTable* symbols_;
@@ -68,9 +93,13 @@ private:
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
     std::string pending_label_;   // empty when none is pending
     std::optional<OpenInstruction> open_instruction_;
-    std::vector<bool> stored_bytes_; // bytes stored by this reader, for the overwrite count
+    std::vector<bool> stored_bytes_;     // bytes stored by this reader, for the overwrite count
+    std::vector<bool> overwritten_cells_; // words counted as overwritten, each once
     std::size_t overwritten_words_ = 0;
+    long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
-    std::string expanded_;      // the current line with its tabs widened
-    std::vector<Field> fields_; // the current line's fields
+    std::size_t relocatable_words_ = 0;
+    std::size_t lacking_operand_words_ = 0; // of instructions no longer open
+    std::string expanded_; // the current line with its tabs widened
+    CodeLine code_line_;   // the current line's fields, kept to reuse their storage
 };

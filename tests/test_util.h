@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,13 @@
 namespace test_util {
 
 inline std::unique_ptr<CodeImage> make_image() { return std::make_unique<CodeImage>(); }
+
+// The word that a PC-relative operand at address holds to reach target: the PC already
+// points behind the operand word.
+constexpr std::uint16_t relative(long target, long address)
+{
+    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
+}
 
 inline std::string read_file(const std::filesystem::path& path)
 {

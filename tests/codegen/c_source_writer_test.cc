@@ -174,6 +174,13 @@ TEST(CSourceWriter, WordsAtTheTopOfTheSpaceAreCountedInAWarning)
               "WARNING: 3 words at 0160000 and above are not written, only the first 56k are loaded\n");
     EXPECT_NE(body.find("    1      ,     // word count\n    /* 0157776: */ 0000001\n"), std::string::npos);
 
+    auto one = make_image();
+    one->memory.store_byte(0160001, 1);
+    testing::internal::CaptureStderr();
+    generate(*one);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: 1 word at 0160000 and above is not written, only the first 56k are loaded\n");
+
     auto quiet = make_image();
     store_words(*quiet, 0157776, {1});
     testing::internal::CaptureStderr();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Holds the README and the man page to what the program does: every option that the
-# help text lists is documented in both, and every message of the exit-status table is
-# provoked here, with its status, and must appear in both documents.
+# help text lists is documented in both, and every message of the exit-status and warning
+# tables is provoked here, with its status, and must appear in both documents.
 #
 #   docs_match_program.sh RECMINT SOURCE_DIR
 set -u
@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 # Both documents as running text: man font escapes and line breaks removed.
 readme=$(tr '\n' ' ' <"$source/README.md" | tr -s ' ')
-man=$(sed -e 's/\\f[BIPR]//g' -e 's/\\-/-/g' -e 's/\\(dq/"/g' "$source/docs/recmint.1" | tr '\n' ' ' | tr -s ' ')
+man=$(sed -e 's/\\f[BIPR]//g' -e 's/\\-/-/g' -e 's/\\(dq/"/g' -e "s/\\\\(aq/'/g" "$source/docs/recmint.1" |
+    tr '\n' ' ' | tr -s ' ')
 
 documented() {
     grep -qF -- "$1" <<<"$readme" || fail "README lacks: $1"
@@ -32,10 +33,15 @@ done
 
 # Inputs for the cases.
 cp "$source/examples/hello.lst" "$source/examples/hello.ptap" .
+# Listings that give the listing warnings: each kind for several words, and all of them for one.
+for fixture in overwrites cross_spaces lacking_ttm all_warnings; do
+    cp "$source/tests/data/listings/$fixture.lst" .
+done
 printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its listing
 : >empty.ptap
-# Two data bytes at 0160000, beyond the part that is written.
-printf '\001\000\010\000\000\340\001\002\024' >high.ptap
+# Two words at 0160000, beyond the part that is written, and one word there.
+printf '\001\000\012\000\000\340\001\002\003\004\013' >high.ptap
+printf '\001\000\010\000\000\340\001\002\024' >one_high.ptap
 # A block whose byte count of 4 is too small for a header.
 printf '\001\000\004\000\000\002' >short.ptap
 # An end block whose bytes sum to 9, not 0.
@@ -45,8 +51,8 @@ head -c 20 hello.ptap >cut_inside.ptap
 head -c 47 hello.ptap >cut_between.ptap
 
 # case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
-# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L> and <N>
-# filled from VALUES ("P=path X=value"); the documents show the placeholders as P, X, L, N.
+# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N> and <A>
+# filled from VALUES ("P=path X=value"); the documents show the placeholders as P, X, L, N, A.
 case_() {
     local status=$1 template=$2 values=$3
     shift 3
@@ -58,7 +64,7 @@ case_() {
     for pair in $values; do
         text=${text//<${pair%%=*}>/${pair#*=}}
     done
-    doc=$(sed 's/<\([PXLN]\)>/\1/g' <<<"$doc")
+    doc=$(sed 's/<\([PXLNA]\)>/\1/g' <<<"$doc")
     grep -qF -- "$text" stdout stderr || { cat stdout stderr; fail "no \"$text\" for: $*"; }
     documented "$doc"
 }
@@ -67,8 +73,22 @@ out="-cs out.c -cid helloCode"
 case_ 0 "" "" -ml hello.lst $out -ea START
 case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
 case_ 0 "WARNING: Papertape <P> holds no data" "P=empty.ptap" -pt empty.ptap $out
+case_ 0 "WARNING: Listing <P> stores <N> words over earlier values, the first at <A> (several program sections or a location set back)" \
+    "P=overwrites.lst N=3 A=000002" -ml overwrites.lst $out
+case_ 0 "stores 1 word over earlier values" "" -ml all_warnings.lst $out
+case_ 0 "WARNING: Listing <P> holds <N> words marked G or C, whose values only the linker knows" \
+    "P=cross_spaces.lst N=2" -ml cross_spaces.lst $out
+case_ 0 "holds 1 word marked G or C, whose value only the linker knows" "" -ml all_warnings.lst $out
+case_ 0 "WARNING: Listing <P> holds <N> relocatable words (marked '), whose values are right only if their section is linked at 0" \
+    "P=cross_spaces.lst N=2" -ml cross_spaces.lst $out
+case_ 0 "holds 1 relocatable word (marked '), whose value is right only if its section is linked at 0" "" \
+    -ml all_warnings.lst $out
+case_ 0 "WARNING: Listing <P> lacks <N> operand words of its instructions; list it with binary extensions (.LIST BEX)" \
+    "P=lacking_ttm.lst N=5" -ml lacking_ttm.lst $out
+case_ 0 "lacks 1 operand word of its instructions" "" -ml all_warnings.lst $out
 case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
-    "N=1" -pt high.ptap $out
+    "N=2" -pt high.ptap $out
+case_ 0 "1 word at 0160000 and above is not written" "" -pt one_high.ptap $out
 case_ 0 "WARNING: Papertape <P> has no end block; it may be cut short" "P=cut_between.ptap" \
     -pt cut_between.ptap $out
 case_ 1 "Error while parsing commandline:" "" -nosuch

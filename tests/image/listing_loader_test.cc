@@ -15,6 +15,7 @@ namespace {
 
 using image_compare::ImageWords;
 using image_compare::loaded_words;
+using test_util::relative;
 
 const std::string kListings = std::string(RECMINT_TEST_DATA_DIR) + "/listings/";
 
@@ -43,9 +44,12 @@ std::map<std::string, std::int32_t> labels_of(const SymbolTable& symbols, const 
     return found;
 }
 
-constexpr std::uint16_t relative(long target, long address)
+// The warnings text with every %s replaced by the path.
+std::string with_path(std::string warnings, const std::string& path)
 {
-    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
+    for (auto at = warnings.find("%s"); at != std::string::npos; at = warnings.find("%s", at + path.size()))
+        warnings.replace(at, 2, path);
+    return warnings;
 }
 
 struct FixtureCase {
@@ -76,7 +80,9 @@ TEST(ListingLoader, ReadsEachLayout)
          {{0, 016702}, {02, relative(0100, 02)}, {04, 012703}, {06, 0100}, {010, 016767},
           {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
          {{"START", 0}, {"WORDS", 022}},
-         "WARNING: Listing %s holds 1 words marked G or C, whose values only the linker knows\n"},
+         "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
+         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
         {"cross_spaces.lst",
          "the cross-assembler's layout of blanks: an 8-column line number, error lines in column 1, "
          "relocatable immediates and absolutes marked ', globals G, complex values C",
@@ -84,7 +90,42 @@ TEST(ListingLoader, ReadsEachLayout)
           {01014, 2}, {01016, 3}, {01020, 4}, {01022, 064510}, {01024, 041}, {01026, 004767}, {01030, 0},
           {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
-         "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"},
+         "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"
+         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
+        {"local_labels.lst",
+         "local labels right behind the words store no byte: none for the next line to rewrite, none left at "
+         "the end of a block",
+         {{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510}, {01010, 000776}, {01020, 0}},
+         {},
+         ""},
+        {"overwrites.lst", "rewrites with other values count, each word once; rewrites with the same value do not",
+         {{0, 1}, {2, 5}, {4, 0103}, {01000, 041104}},
+         {},
+         "WARNING: Listing %s stores 3 words over earlier values, the first at 000002 (several program sections "
+         "or a location set back)\n"},
+        {"relocatable.lst",
+         "a relocatable section: words and bytes marked ' are stored as listed and counted, the PC-relative "
+         "reference becomes a displacement",
+         {{0, 012700}, {2, 016}, {4, 005067}, {6, 0177554}, {010, 005037}, {012, 016}, {014, 0777}, {016, 016},
+          {020, 016}},
+         {{"START", 0}, {"TABLE", 016}},
+         "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"},
+        {"lacking_ttm.lst",
+         "DEC's teletype layout with binary extensions not listed: the operand words are missing, also before a "
+         "line without location and at the end",
+         {{01000, 012700}, {01004, 012737}, {01012, 016701}, {01020, 005001}, {01022, 012702}},
+         {{"START", 01000}, {"BUF", 01016}},
+         "WARNING: Listing %s lacks 5 operand words of its instructions; list it with binary extensions (.LIST "
+         "BEX)\n"},
+        {"lacking_wide.lst",
+         "DEC's wide layout: an instruction without its operand word, and MOV (PC)+,R2 whose operand is the "
+         ".WORD line behind it",
+         {{01000, 012700}, {01004, 012702}, {01006, 0100}, {01010, 0}},
+         {},
+         "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary extensions (.LIST "
+         "BEX)\n"},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);
@@ -94,10 +135,7 @@ TEST(ListingLoader, ReadsEachLayout)
         EXPECT_EQ(loaded_words(*r.memory), c.words);
         EXPECT_EQ(r.symbols.size(), c.labels.size());
         EXPECT_EQ(labels_of(r.symbols, c.labels), c.labels);
-        std::string warnings = c.warnings;
-        if (const auto at = warnings.find("%s"); at != std::string::npos)
-            warnings.replace(at, 2, path);
-        EXPECT_EQ(r.errors, warnings);
+        EXPECT_EQ(r.errors, with_path(c.warnings, path));
     }
 }
 
@@ -169,20 +207,21 @@ TEST(ListingLoader, LongLinesArriveInPiecesOf1023Bytes)
                                                    {01014, 7}, {01016, 010}}));
 }
 
-TEST(ListingLoader, WarnsAboutOverwrittenWordsThenLinkerMarks)
+TEST(ListingLoader, WarnsInOrderWithTheTextsForOneWord)
 {
-    test_util::TempDir dir;
-    const std::string path = (dir / "sections.lst").string();
-    test_util::write_file(path, "       1 000000 000001  000002G         .WORD 1,X\n"
-                                "       2 000000                         .PSECT DATA\n"
-                                "       3 000000 000003                  .WORD 3\n");
+    const std::string path = kListings + "all_warnings.lst";
     const LoadResult r = load(path);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.errors, "WARNING: Listing " + path +
-                            " stores 1 words over earlier values (several program sections or a location set "
-                            "back)\nWARNING: Listing " +
-                            path + " holds 1 words marked G or C, whose values only the linker knows\n");
-    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 3}, {2, 2}}));
+    EXPECT_EQ(r.errors,
+              with_path("WARNING: Listing %s stores 1 word over earlier values, the first at 000000 (several program "
+                        "sections or a location set back)\n"
+                        "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
+                        "WARNING: Listing %s holds 1 relocatable word (marked '), whose value is right only if its "
+                        "section is linked at 0\n"
+                        "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary "
+                        "extensions (.LIST BEX)\n",
+                        path));
+    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 2}, {2, 0}, {4, 4}, {6, 0137}, {0160000, 1}}));
 }
 
 TEST(ListingLoader, HostileFilesNeitherCrashNorHang)

@@ -9,17 +9,22 @@
 #include <vector>
 
 #include "tests/image/image_compare.h"
+#include "../test_util.h"
 
 namespace {
 
 using image_compare::ImageWords;
 using image_compare::loaded_words;
+using test_util::relative;
 
 struct ReadResult {
     std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
     SymbolTable symbols;
     std::size_t overwritten = 0;
+    long first_overwritten = 0;
     std::size_t marked = 0;
+    std::size_t relocatable = 0;
+    std::size_t lacking = 0;
     bool stopped = false;
 
     ImageWords words() const { return loaded_words(*memory); }
@@ -38,14 +43,11 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
         }
     }
     result.overwritten = reader.overwritten_words();
+    result.first_overwritten = reader.first_overwritten_address();
     result.marked = reader.linker_marked_words();
+    result.relocatable = reader.relocatable_words();
+    result.lacking = reader.lacking_operand_words();
     return result;
-}
-
-// The word that a PC-relative operand at address holds to reach target.
-constexpr std::uint16_t relative(long target, long address)
-{
-    return static_cast<std::uint16_t>((target - (address + 2)) & 0xFFFF);
 }
 
 // The cross-assembler's layout: an 8-column line number, then location and fields.
@@ -71,6 +73,8 @@ TEST(ListingReader, WorkedExample)
     EXPECT_EQ(r.label("TEXT"), 01010);
     EXPECT_EQ(r.overwritten, 0u);
     EXPECT_EQ(r.marked, 0u);
+    EXPECT_EQ(r.relocatable, 0u);
+    EXPECT_EQ(r.lacking, 0u);
 }
 
 TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
@@ -124,6 +128,27 @@ TEST(ListingReader, WhatALabelRunIs)
     EXPECT_EQ(r.label("X"), 01016);
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5},
                                      {01012, 6}, {01016, 010}}));
+}
+
+// Three digits with '$', '8' or '9' right behind them begin a local label of the source
+// text: no byte, and the end of the fields.
+TEST(ListingReader, LocalLabelsRightBehindTheFieldsStoreNothing)
+{
+    const ReadResult r = read_lines({
+        kFirstLine,
+        "       2 001000 005001                  100$:   CLR R1",
+        "       3 001002 012700  001000          2018$:  MOV #100$,R0",
+        "       4 001006    110                  777$:   .BYTE 110",
+        "       5 001007    151 1009$: 000001",     // nothing behind the label is read
+        "       6        001010                  100$:   .BLKW 3", // the end of a block
+        "       7 001016\t000001 \t200$:\t.WORD\t1",
+        "       8 001020 000002 101X:",             // a letter behind a byte keeps it
+    });
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510},
+                                     {01016, 1}, {01020, 2}, {01022, 0101}}));
+    EXPECT_EQ(r.overwritten, 0u);
+    EXPECT_EQ(r.symbols.size(), 1u);
+    EXPECT_EQ(r.label("X"), 01020);
 }
 
 TEST(ListingReader, FieldWidthsDecideWhatAFieldIs)
@@ -210,35 +235,39 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         const char* name;
         std::string fields_and_source;
         std::vector<std::uint16_t> words; // at 01002, 01004
+        std::size_t relocatable = 0;      // marked ' and stored as listed
     } cases[] = {
         {"relative source", "016700  000100'         MOV X,R0", {relative(0100, 01002)}},
         {"relative deferred", "017700  000100'         MOV @X,R0", {relative(0100, 01002)}},
         {"relative to a device", "105767  177560'         TSTB 177560", {0176554}},
-        {"immediate", "012700  000100'         MOV #X,R0", {0100}},
-        {"absolute", "005037  000100'         CLR @#X", {0100}},
-        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}},
+        {"immediate", "012700  000100'         MOV #X,R0", {0100}, 1},
+        {"absolute", "005037  000100'         CLR @#X", {0100}, 1},
+        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}, 1},
         {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X",
          {1, relative(0100, 01004)}},
         {"two relative operands", "016767  000100' 000200' MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
         {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y",
-         {relative(0100, 01002), 0200}},
+         {relative(0100, 01002), 0200}, 1},
         {"JMP", "000167  000100'         JMP X", {relative(0100, 01002)}},
         {"JSR", "004767  000100'         JSR PC,X", {relative(0100, 01002)}},
         {"EIS", "070067  000100'         MUL X,R0", {relative(0100, 01002)}},
         {"XOR", "074067  000100'         XOR R0,X", {relative(0100, 01002)}},
         {"floating point", "172467  000100'         LDF X,AC0", {relative(0100, 01002)}},
-        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}},
-        {"no operand: branch", "000401  000100'         BR .+4", {0100}},
-        {"no operand: MARK", "006467  000100'         MARK 67", {0100}},
+        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}, 1},
+        {"no operand: branch", "000401  000100'         BR .+4", {0100}, 1},
+        {"no operand: MARK", "006467  000100'         MARK 67", {0100}, 1},
         {"G is not displaced", "016700  000100G         MOV X,R0", {0100}},
         {"lower-case source", "016700  000100'         mov x,r0", {relative(0100, 01002)}},
         {"behind a label", "016700  000100'         LOOP:   MOV X,R0", {relative(0100, 01002)}},
         {"behind a local label", "016700  000100'         10$:    MOV X,R0", {relative(0100, 01002)}},
-        {"word directive", "016767  000100'         .WORD 16767,X", {0100}},
-        {"comment", "016767  000100'         ; patched", {0100}},
-        {"label only", "016767  000100'         X:", {0100}},
-        {"no source text", "016767  000100'", {0100}},
+        {"word directive", "016767  000100'         .WORD 16767,X", {0100}, 1},
+        {"comment", "016767  000100'         ; patched", {0100}, 1},
+        {"label only", "016767  000100'         X:", {0100}, 1},
+        {"no source text", "016767  000100'", {0100}, 1},
+        {"behind a three-digit local label", "016767  000100' 000200' 100$:   MOV X,Y",
+         {relative(0100, 01002), relative(0200, 01004)}},
+        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,10 +278,12 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
             ASSERT_EQ(words.count(address), 1u) << "address " << address;
             EXPECT_EQ(words.at(address), c.words[i]) << "address " << address;
         }
+        EXPECT_EQ(r.relocatable, c.relocatable);
     }
     // Bytes are stored as listed, whatever the instruction.
     const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
     EXPECT_EQ(bytes.words(), (ImageWords{{01000, 041101}}));
+    EXPECT_EQ(bytes.relocatable, 2u);
 
     // The instruction is the line's first word field, even behind a byte; the fields after
     // it are its extension words.
@@ -289,6 +320,8 @@ TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
     EXPECT_EQ(r.label("START"), 0);
     EXPECT_EQ(r.label("W"), 026);
     EXPECT_EQ(r.marked, 1u);
+    EXPECT_EQ(r.relocatable, 5u);
+    EXPECT_EQ(r.lacking, 0u);
 }
 
 TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
@@ -297,21 +330,97 @@ TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
 }
 
-TEST(ListingReader, CountsOverwrittenWordsAndLinkerMarks)
+TEST(ListingReader, CountsTheWordsThatLaterStoresChange)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines; // behind the line number
+        std::size_t overwritten;
+        long first;
+    } cases[] = {
+        {"filling the other half of a word", {"000000    101", "000001    102"}, 0, 0},
+        {"the value the word holds", {"000000 000001  000002", "000000 000001", "000001 000"}, 0, 0},
+        {"the value a byte holds", {"000001    101", "000000 040400"}, 0, 0},
+        {"a word counts once, however many bytes change",
+         {"000000 000001", "000000 000002", "000001    003", "000000    004"}, 1, 0},
+        {"a changed byte in a word that keeps its other byte", {"000000 000402", "000000    003"}, 1, 0},
+        {"the lowest word is named, not the first changed",
+         {"000010 000001  000002", "000000 000003", "000010 000004  000005", "000000 000006"}, 3, 0},
+        {"a location set back", {"001000 000001  000002  000003", "001002 000002  000004"}, 1, 01004},
+        {"a word at an odd location rewrites the word below", {"001000 000001", "001001 000002"}, 1, 01000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {kFirstLine};
+        for (const std::string& line : c.lines)
+            lines.push_back("       2 " + line);
+        const ReadResult r = read_lines(lines);
+        EXPECT_EQ(r.overwritten, c.overwritten);
+        if (c.overwritten != 0) {
+            EXPECT_EQ(r.first_overwritten, c.first);
+        }
+    }
+}
+
+TEST(ListingReader, CountsLinkerMarksOfWordsAndBytes)
 {
     const ReadResult r = read_lines({
         kFirstLine,
-        "       2 000000    101     102          .BYTE 101,102",    // filling a word is no overwrite
-        "       3 000002 000001  000002G         .WORD 1,X",
-        "       4 000000                         .PSECT DATA",
-        "       5 000000 000003  000004C         .WORD 3,Y",       // two words over earlier ones
-        "       6 000001    105                  .BYTE 105",        // one byte over an earlier byte
-        "       7 000006    106C                 .BYTE Z",
-        "       8 000007    107                  .BYTE 107",
+        "       2 000002 000001  000002G         .WORD 1,X",
+        "       3 000000 000003  000004C         .WORD 3,Y",
+        "       4 000006    106C                 .BYTE Z",
+        "       5 000010 004767                  JSR PC,X",
+        "\t\t000000G",
     });
-    EXPECT_EQ(r.words(), (ImageWords{{0, 042403}, {2, 4}, {4, 2}, {6, 043506}}));
-    EXPECT_EQ(r.overwritten, 3u);
-    EXPECT_EQ(r.marked, 3u);
+    EXPECT_EQ(r.marked, 4u);
+    EXPECT_EQ(r.relocatable, 0u);
+}
+
+// Operand words of an instruction that neither its line nor operand lines behind it show,
+// because the listing hides binary extensions.
+TEST(ListingReader, CountsTheOperandWordsTheListingLacks)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::size_t lacking;
+    } cases[] = {
+        {"teletype, all operand lines",
+         {"      1\t001000\t012737 \t\tMOV\t#5,@#177566", "\t\t000005", "\t\t177566", "      2\t001006\t000240 \t\tNOP"},
+         0},
+        {"teletype without operand lines",
+         {"      1\t001000\t012700 \tSTART:\tMOV\t#1234,R0", "      2\t001004\t012737 \t\tMOV\t#5,@#177566",
+          "      3\t001012\t000240 \t\tNOP"},
+         3},
+        {"teletype, one operand line of two",
+         {"      1\t001000\t016767 \t\tMOV\tX,Y", "\t\t000100", "      2\t001006\t000240 \t\tNOP"},
+         1},
+        {"the listing ends after the instruction", {"      1\t001000\t012700 \t\tMOV\t#1234,R0"}, 1},
+        {"the symbol table follows the instruction",
+         {"      1\t001000\t012700 \t\tMOV\t#1234,R0", "Symbol table", "      2\t001004\t000240"},
+         1},
+        {"a line without location between",
+         {"      1\t001000\t016701 \t\tMOV\tBUF,R1", "      2\t\t\t\t.EVEN", "      3\t001004\t\tBUF:\t.BLKW\t1"},
+         1},
+        {"cross-assembler line without its word",
+         {"       1 001000 012700                  MOV #1,R0", "       2 001004 000240                  NOP"},
+         1},
+        {"MOV (PC)+,R2 and a .WORD line where its operand goes",
+         {"       1 001000 012702                  MOV (PC)+,R2", "       2 001002 000100                  .WORD 100",
+          "       3 001004 000240                  NOP"},
+         0},
+        {"a data word is no instruction",
+         {"       1 001000 012700                  .WORD 12700", "       2 001004 000240                  NOP"},
+         0},
+        {"an instruction without operands",
+         {"       1 001000 000401                  BR .+4", "       2 001004 000240                  NOP"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines(c.lines);
+        EXPECT_EQ(r.lacking, c.lacking);
+    }
 }
 
 TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)

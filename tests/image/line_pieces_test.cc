@@ -1,0 +1,90 @@
+#include "image/line_pieces.h"
+#include "image/listing_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../test_util.h"
+
+namespace {
+
+constexpr std::size_t kReadBlock = LinePieces::kBlockSize;
+constexpr std::size_t kMaxPiece = ListingReader::kPieceLimit;
+
+// The pieces a buffer of max_piece bytes receives, cut from the whole text at once.
+std::vector<std::string> expected_pieces(const std::string& text, std::size_t max_piece)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t newline = text.find('\n', begin);
+        const std::size_t line_end = newline == std::string::npos ? text.size() : newline + 1;
+        const std::size_t end = std::min(line_end, begin + max_piece);
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return pieces;
+}
+
+std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piece)
+{
+    test_util::TempDir dir;
+    test_util::write_file(dir / "lines", text);
+    std::FILE* file = std::fopen((dir / "lines").string().c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return {};
+    LinePieces pieces(file, max_piece);
+    std::vector<std::string> found;
+    std::string_view piece;
+    while (pieces.next(piece))
+        found.emplace_back(piece);
+    EXPECT_FALSE(pieces.failed());
+    std::fclose(file);
+    return found;
+}
+
+// Lines of 100 bytes and a shorter last one, n bytes in all.
+std::string filler(std::size_t n)
+{
+    std::string text;
+    while (text.size() + 100 <= n)
+        text += std::string(99, 'x') + "\n";
+    if (text.size() < n)
+        text += std::string(n - text.size() - 1, 'y') + "\n";
+    return text;
+}
+
+TEST(LinePieces, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
+{
+    const std::string code_line = "       9 001000 000001                  START:  .WORD 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a code line across the boundary", filler(kReadBlock - 20) + code_line + code_line},
+        {"a line ends with the first block", filler(kReadBlock - code_line.size()) + code_line + code_line},
+        {"the line feed is the first byte of the second block",
+         filler(kReadBlock - code_line.size() + 1) + code_line + code_line},
+        {"a line longer than a piece across the boundary",
+         filler(kReadBlock - 1500) + std::string(3000, 'z') + "\n" + code_line},
+        {"a full piece ends with the first block", filler(kReadBlock - kMaxPiece) + std::string(2 * kMaxPiece, 'z')},
+        {"the last line has no line feed and ends in the second block", filler(kReadBlock - 5) + "       9 001000"},
+        {"several blocks of one line", std::string(3 * kReadBlock + 7, 'w')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pieces_of(c.text, kMaxPiece), expected_pieces(c.text, kMaxPiece));
+    }
+
+    // The line across the boundary is one piece, as the listing reader needs it.
+    const std::vector<std::string> pieces = pieces_of(filler(kReadBlock - 20) + code_line, kMaxPiece);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.back(), code_line);
+}
+
+} // namespace
