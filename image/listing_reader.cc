@@ -86,7 +86,7 @@ bool ListingReader::read_piece(std::string_view piece)
 void ListingReader::read_operand_word(long value, char mark)
 {
     // Without a code line right before it the word has no address; it is dropped.
-    if (!open_instruction_ || open_instruction_->interrupted)
+    if (!open_instruction_)
         return;
     store_extension_word(*open_instruction_, Field{value, listing_line::kWordDigits, mark});
 }
@@ -102,8 +102,8 @@ void ListingReader::scan_code_line(std::string_view line)
     }
     if (code.location)
         store_fields(line, code);
-    else if (open_instruction_)
-        open_instruction_->interrupted = true;
+    else
+        open_instruction_.reset(); // operand lines after a line without location have no address
     if (code.label_may_follow)
         read_label(line, code.stop, code.location);
 }

@@ -69,8 +69,6 @@ private:
         bool has_instruction = false;
         OperandWords operands;
         int next_operand = 0; // extension word number of the next word behind the instruction
-        // A line without location came since: operand lines no longer follow this one.
-        bool interrupted = false;
 
         // Extension words of the instruction not listed yet.
         std::size_t unlisted_operands() const;

@@ -84,7 +84,7 @@ case_ 0 "WARNING: Listing <P> holds <N> relocatable words (marked '), whose valu
 case_ 0 "holds 1 relocatable word (marked '), whose value is right only if its section is linked at 0" "" \
     -ml all_warnings.lst $out
 case_ 0 "WARNING: Listing <P> lacks <N> operand words of its instructions; list it with binary extensions (.LIST BEX)" \
-    "P=lacking_ttm.lst N=5" -ml lacking_ttm.lst $out
+    "P=lacking_ttm.lst N=3" -ml lacking_ttm.lst $out
 case_ 0 "lacks 1 operand word of its instructions" "" -ml all_warnings.lst $out
 case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
     "N=2" -pt high.ptap $out

@@ -113,11 +113,11 @@ TEST(ListingLoader, ReadsEachLayout)
          "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
          "is linked at 0\n"},
         {"lacking_ttm.lst",
-         "DEC's teletype layout with binary extensions not listed: the operand words are missing, also before a "
-         "line without location and at the end",
+         "DEC's teletype layout with binary extensions not listed: the operand words are missing, up to a line "
+         "without location",
          {{01000, 012700}, {01004, 012737}, {01012, 016701}, {01020, 005001}, {01022, 012702}},
          {{"START", 01000}, {"BUF", 01016}},
-         "WARNING: Listing %s lacks 5 operand words of its instructions; list it with binary extensions (.LIST "
+         "WARNING: Listing %s lacks 3 operand words of its instructions; list it with binary extensions (.LIST "
          "BEX)\n"},
         {"lacking_wide.lst",
          "DEC's wide layout: an instruction without its operand word, and MOV (PC)+,R2 whose operand is the "
