@@ -89,6 +89,43 @@ TEST(OutputFile, SymbolicLinkIsWrittenThrough)
     EXPECT_EQ(TempDir::listing_of(dir / "real"), "data.c\n");
 }
 
+TEST(OutputFile, PiecesShowOnlyAfterTheCommit)
+{
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "an existing file" : "a new file");
+        TempDir dir;
+        const std::string path = (dir / "out.c").string();
+        if (replaces)
+            write_file(path, "old\n");
+        const std::string before = dir.listing();
+        {
+            OutputFile file(path);
+            file.write("first ");
+            file.write("");
+            file.write(std::string(100000, 'x'));
+            // Until the commit the file has no name: the directory looks as before.
+            EXPECT_EQ(dir.listing(), before);
+            EXPECT_EQ(read_file(path), replaces ? "old\n" : "");
+            file.commit();
+        }
+        EXPECT_EQ(read_file(path), "first " + std::string(100000, 'x'));
+        EXPECT_EQ(dir.listing(), "out.c\n");
+    }
+}
+
+TEST(OutputFile, WithoutACommitNothingStays)
+{
+    TempDir dir;
+    write_file(dir / "old.c", "old\n");
+    for (const char* name : {"old.c", "new.c"}) {
+        SCOPED_TRACE(name);
+        OutputFile file((dir / name).string());
+        file.write("half of it");
+    }
+    EXPECT_EQ(read_file(dir / "old.c"), "old\n");
+    EXPECT_EQ(dir.listing(), "old.c\n");
+}
+
 TEST(OutputFile, DevicesAreWrittenDirectly)
 {
     EXPECT_EQ(write_error("/dev/null", "text\n"), "");
