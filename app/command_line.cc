@@ -118,6 +118,5 @@ void ConverterApp::print_option_error()
     std::fprintf(stderr, "Error while parsing commandline option:\n");
     std::fprintf(stderr, "  %s\nSyntax:  ", parser.error_text.c_str());
     parser.print_option_help(std::cout);
-    console_.check_standard_output();
     std::exit(console_.finish(1));
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,7 +16,11 @@ typedef int (*openat_function)(int, const char *, int, ...);
 
 static int refuse_or_open(int directory, const char *path, int flags, mode_t mode)
 {
-    const openat_function real = (openat_function)dlsym(RTLD_NEXT, "openat");
+    /* POSIX promises that the symbol's address converts to the function; ISO C does not
+       let a cast say so. */
+    void *const symbol = dlsym(RTLD_NEXT, "openat");
+    openat_function real;
+    memcpy(&real, &symbol, sizeof real);
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         const char *mark = getenv("NO_UNNAMED_FILES_MARK");
         if (mark != NULL)
