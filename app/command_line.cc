@@ -111,7 +111,7 @@ void ConverterApp::print_commandline_error()
 {
     std::fprintf(stderr, "Error while parsing commandline:\n");
     std::fprintf(stderr, "  %s\n", parser.error_text.c_str());
-    std::exit(1);
+    std::exit(console_.finish(1));
 }
 
 void ConverterApp::print_option_error()
@@ -119,6 +119,5 @@ void ConverterApp::print_option_error()
     std::fprintf(stderr, "Error while parsing commandline option:\n");
     std::fprintf(stderr, "  %s\nSyntax:  ", parser.error_text.c_str());
     parser.print_option_help(std::cout);
-    std::cout.flush();
-    std::exit(1);
+    std::exit(console_.finish(1));
 }

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 
+#include "app/output_prescan.h"
 #include "build_config.h"
 #include "codegen/code_image.h"
 #include "codegen/conversion_error.h"
@@ -27,14 +29,19 @@ bool holds_nothing(const MemoryImage& memory)
 
 int ConverterApp::run(int argc, char** argv)
 {
-    auto image = std::make_unique<CodeImage>();
-    std::printf("%s - converts DEC PDP11 MACRO11 listing file into C structs\n",
-                argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    std::printf("Target platform is %s, data marked with %s\n", image->platform.c_str(),
-                image->data_attribute.c_str());
-    std::printf("Contact: %s\n", RECMINT_CONTACT);
-
+    console_.begin();
+    int status = 0;
     try {
+        // The banner stays out of the generated text when that goes to standard output.
+        if (output_is_standard_output(argc, argv))
+            console_.report_on_standard_error();
+        auto image = std::make_unique<CodeImage>();
+        console_.report("%s - converts DEC PDP11 MACRO11 listing file into C structs\n",
+                        argc > 0 && argv[0] != nullptr ? argv[0] : "");
+        console_.report("Target platform is %s, data marked with %s\n", image->platform.c_str(),
+                        image->data_attribute.c_str());
+        console_.report("Contact: %s\n", RECMINT_CONTACT);
+
         parse_command_line(argc, argv);
 
         // The generated header quotes the command line as the file's origin.
@@ -48,12 +55,19 @@ int ConverterApp::run(int argc, char** argv)
         else
             convert_papertape(*image, echo);
     } catch (const ConversionError& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "\nERROR: %s\n\n", error.what());
-        parser.print_help(std::cerr, kProgramName);
-        return 1;
+        status = report_conversion_error(error.what());
+    } catch (const std::bad_alloc&) {
+        // Everything the conversion held is released by now, so the report has memory.
+        status = report_conversion_error("Out of memory");
     }
-    return 0;
+    return console_.finish(status);
+}
+
+int ConverterApp::report_conversion_error(const char* text)
+{
+    std::fprintf(stderr, "\nERROR: %s\n\n", text);
+    parser.print_help(std::cerr, kProgramName);
+    return 1;
 }
 
 void ConverterApp::convert_listing(CodeImage& image, const std::string& echo)
@@ -79,7 +93,7 @@ void ConverterApp::convert_listing(CodeImage& image, const std::string& echo)
     }
 
     image.write_c_source(output_path, echo);
-    std::printf("Converted listing %s to C source file %s.\n", listing_path.c_str(), output_path.c_str());
+    console_.report("Converted listing %s to C source file %s.\n", listing_path.c_str(), output_path.c_str());
 }
 
 void ConverterApp::convert_papertape(CodeImage& image, const std::string& echo)
@@ -104,8 +118,8 @@ void ConverterApp::convert_papertape(CodeImage& image, const std::string& echo)
     }
 
     image.write_c_source(output_path, echo);
-    std::printf("Converted papertape image %s to C source file %s.\n", papertape_path.c_str(),
-                output_path.c_str());
+    console_.report("Converted papertape image %s to C source file %s.\n", papertape_path.c_str(),
+                    output_path.c_str());
 }
 
 void ConverterApp::refuse_to_overwrite_input(const std::string& input_path) const

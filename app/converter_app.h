@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/console.h"
 #include "cmdline/option_parser.h"
 
 class CodeImage;
@@ -13,8 +14,10 @@ class CodeImage;
 class ConverterApp {
 public:
     // Performs the one conversion of this process; returns the exit status: 0 when the
-    // output file was written, 1 when the conversion failed. Errors in the command line's
-    // syntax end the process with status 1 before anything is loaded.
+    // output file was written and every message reached the console, 1 when the
+    // conversion failed (running out of memory included) or a write to standard output
+    // failed. Errors in the command line's syntax end the process with status 1 before
+    // anything is loaded.
     int run(int argc, char** argv);
 
     // Defines the options, scans the arguments into the captured values and checks them.
@@ -34,6 +37,7 @@ public:
     std::int32_t entry_number = 1;
 
 private:
+    int report_conversion_error(const char* text);
     void take_entry_address(const std::string& text);
     void convert_listing(CodeImage& image, const std::string& echo);
     void convert_papertape(CodeImage& image, const std::string& echo);
@@ -43,4 +47,6 @@ private:
     // outside the 16-bit address space.
     std::optional<std::string> not_octal_entry_text_;
     std::optional<std::string> outside_entry_text_;
+
+    Console console_;
 };

@@ -34,16 +34,30 @@ void appendf(std::string& out, const char* format, ...)
     out.append(large.data(), static_cast<std::size_t>(length));
 }
 
-// Texts from the command line go into the header comment; "*/" would end it early
-// and let the rest of the argument become code.
+// Texts from the command line go into the header comment. The compiler joins a backslash
+// and a line end and replaces trigraphs before it looks for the comment's end, so every
+// control character is written as its C escape, and "*/", "/*" and "??" are broken with a
+// backslash: no argument can end the comment, and none makes the compiler warn about it.
 std::string comment_safe(const std::string& text)
 {
     std::string safe;
     safe.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        safe += text[i];
-        if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')
-            safe += '\\';
+        const auto c = static_cast<unsigned char>(text[i]);
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n') {
+            safe += "\\n";
+        } else if (c == '\r') {
+            safe += "\\r";
+        } else if (c == '\t') {
+            safe += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            appendf(safe, "\\%03o", static_cast<unsigned>(c));
+        } else {
+            safe += static_cast<char>(c);
+            if ((c == '*' && next == '/') || (c == '/' && next == '*') || (c == '?' && next == '?'))
+                safe += '\\';
+        }
     }
     return safe;
 }

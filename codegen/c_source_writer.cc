@@ -18,5 +18,7 @@ void CodeImage::write_c_source(const std::string& output_path,
                          : "WARNING: %u words at 0160000 and above are not written, only the first 56k are loaded\n",
                      left_out);
 
-    write_file_whole(output_path, format_c_source(*this, output_path, command_line_echo, generated_at));
+    OutputFile file(output_path);
+    file.write(format_c_source(*this, output_path, command_line_echo, generated_at));
+    file.commit();
 }

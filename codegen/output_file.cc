@@ -1,19 +1,19 @@
 #include "codegen/output_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <random>
 
 #include "codegen/conversion_error.h"
+#include "codegen/signal_block.h"
+#include "codegen/temporary_file_guard.h"
 
 namespace {
 
@@ -22,202 +22,166 @@ namespace {
     throw ConversionError("Could not open file \"" + path + "\" for writing.\n");
 }
 
-[[noreturn]] void fail_to_write(const std::string& path, int error)
+// A temporary name of fixed, short length, so that any name the target may have fits.
+std::string temporary_name()
 {
-    throw ConversionError("Could not write file \"" + path + "\": " + std::strerror(error));
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::string name = ".recmint-";
+    for (int i = 0; i < 8; ++i)
+        name += kLetters[generator() % (sizeof kLetters - 1)];
+    return name + ".tmp";
 }
 
-std::string directory_of(const std::string& path)
+std::string proc_path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The errors of a file system or kernel without unnamed files.
+bool unnamed_files_unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Writes every byte to fd, waiting where the descriptor was left non-blocking; returns 0
+// or the errno of the failure.
+int write_all(int fd, std::string_view piece)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_name_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the file they name, so that the file is replaced and the
-// link stays. Stops at the first name that does not exist (a new file is created there).
-std::string resolve_links(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0)
-            return path;
-        target.resize(static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : directory_of(path) + "/" + target;
-    }
-    return path;
-}
-
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// The temporary file's name, kept where a signal handler can reach it.
-char pending_temporary[PATH_MAX + 64];
-
-extern "C" void remove_temporary_and_die(int signal_number)
-{
-    if (pending_temporary[0] != '\0')
-        unlink(pending_temporary);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-// Holds back the fatal signals while it lives, so that a temporary file is never created
-// without a handler that knows its name.
-class FatalSignalBlock {
-public:
-    FatalSignalBlock()
-    {
-        sigset_t block;
-        sigemptyset(&block);
-        for (int signal_number : kFatalSignals)
-            sigaddset(&block, signal_number);
-        sigprocmask(SIG_BLOCK, &block, &previous_);
-    }
-    ~FatalSignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    FatalSignalBlock(const FatalSignalBlock&) = delete;
-    FatalSignalBlock& operator=(const FatalSignalBlock&) = delete;
-
-private:
-    sigset_t previous_{};
-};
-
-// While it lives, an interrupted or terminated run removes the temporary file, and an
-// exceeded file-size limit shows up as a failed write instead of killing the process.
-class TemporaryFileGuard {
-public:
-    TemporaryFileGuard()
-    {
-        for (std::size_t i = 0; i < kSignals; ++i)
-            previous_[i] = std::signal(kFatalSignals[i], remove_temporary_and_die);
-        previous_file_size_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TemporaryFileGuard()
-    {
-        // The file goes before the handlers do, so no signal can leave it behind.
-        if (!committed_ && pending_temporary[0] != '\0')
-            unlink(pending_temporary);
-        pending_temporary[0] = '\0';
-        for (std::size_t i = 0; i < kSignals; ++i)
-            std::signal(kFatalSignals[i], previous_[i]);
-        std::signal(SIGXFSZ, previous_file_size_);
-    }
-    void watch(const std::string& path)
-    {
-        const std::size_t length = path.copy(pending_temporary, sizeof pending_temporary - 1);
-        pending_temporary[length] = '\0';
-    }
-    void commit() { committed_ = true; }
-
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-
-private:
-    static constexpr std::size_t kSignals = std::size(kFatalSignals);
-    void (*previous_[kSignals])(int) = {};
-    void (*previous_file_size_)(int) = nullptr;
-    bool committed_ = false;
-};
-
-// Writes every byte to fd; returns 0 or the errno of the failure.
-int write_all(int fd, const std::string& content)
-{
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+    while (!piece.empty()) {
+        const ssize_t written = ::write(fd, piece.data(), piece.size());
+        if (written >= 0) {
+            piece.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd, POLLOUT, 0};
+            poll(&ready, 1, -1);
+        } else if (errno != EINTR) {
             return errno;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
     }
     return 0;
 }
 
-void write_directly(const std::string& path, const std::string& content)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        fail_to_open(path);
-    const int error = write_all(fd, content);
-    if (close(fd) != 0 && error == 0 && errno != EINTR)
-        fail_to_write(path, errno);
-    if (error != 0)
-        fail_to_write(path, error);
-}
-
-int create_temporary(const std::string& target, std::string& temporary_path)
-{
-    std::random_device seed;
-    std::mt19937 generator(seed());
-    const std::string stem = directory_of(target) + "/." + base_name_of(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_path = stem + std::to_string(generator() % 1000000000u) + ".tmp";
-        // Mode 0666 less the umask: what a newly created file gets.
-        const int fd = open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-void write_by_rename(const std::string& path, const std::string& content)
-{
-    const std::string target = resolve_links(path);
-    struct stat existing {};
-    const bool replaces = stat(target.c_str(), &existing) == 0;
-    // A file the user may not write stays as it is, as it would with a plain open.
-    if (replaces && access(target.c_str(), W_OK) != 0)
-        fail_to_open(path);
-
-    TemporaryFileGuard guard;
-    std::string temporary_path;
-    int fd = -1;
-    {
-        const FatalSignalBlock hold_signals;
-        fd = create_temporary(target, temporary_path);
-        if (fd >= 0)
-            guard.watch(temporary_path);
-    }
-    if (fd < 0)
-        fail_to_open(path);
-
-    int error = 0;
-    if (replaces && fchmod(fd, existing.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0)
-        error = write_all(fd, content);
-    if (error == 0 && fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    if (close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error == 0 && rename(temporary_path.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        fail_to_write(path, error);
-    guard.commit();
-}
-
 } // namespace
 
-void write_file_whole(const std::string& path, const std::string& content)
+OutputFile::OutputFile(const std::string& path) : path_(path), target_(find_output_target(path))
 {
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        write_directly(path, content);
-    else
-        write_by_rename(path, content);
+    // Beyond the file-size limit a write fails with EFBIG instead of killing the process.
+    previous_file_size_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        switch (target_.kind) {
+        case OutputTarget::Kind::StandardStream:
+            // What the program printed on the stream so far comes first.
+            std::fflush(target_.stream == STDOUT_FILENO ? stdout : stderr);
+            write_fd_ = target_.stream;
+            break;
+        case OutputTarget::Kind::Device:
+            owned_fd_.reset(open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+            if (!owned_fd_)
+                fail_to_open(path);
+            write_fd_ = owned_fd_.get();
+            break;
+        case OutputTarget::Kind::RegularFile:
+            open_unnamed_file();
+            if (!owned_fd_)
+                open_named_temporary();
+            write_fd_ = owned_fd_.get();
+            if (target_.exists && fchmod(write_fd_, target_.permissions) != 0)
+                fail_to_write(errno);
+            break;
+        }
+    } catch (...) {
+        std::signal(SIGXFSZ, previous_file_size_handler_);
+        throw;
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    // An unnamed file vanishes with its descriptors; the guard removes a named one.
+    owned_fd_.reset();
+    unnamed_.reset();
+    if (committed_ && guard_)
+        guard_->release();
+    guard_.reset();
+    std::signal(SIGXFSZ, previous_file_size_handler_);
+}
+
+void OutputFile::open_unnamed_file()
+{
+    // Mode 0666 less the umask: what a newly created file gets.
+    owned_fd_.reset(openat(target_.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!owned_fd_) {
+        if (!unnamed_files_unsupported(errno))
+            fail_to_open(path_);
+        return;
+    }
+    // The file is linked through /proc after its descriptor for writing has been closed;
+    // without /proc it could never get a name.
+    unnamed_.reset(open(proc_path_of(owned_fd_.get()).c_str(), O_PATH | O_CLOEXEC));
+    if (!unnamed_)
+        owned_fd_.reset();
+}
+
+void OutputFile::open_named_temporary()
+{
+    guard_.emplace();
+    const SignalBlock hold_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int attempt = 0; attempt < 100 && !owned_fd_; ++attempt) {
+        temporary_name_ = temporary_name();
+        owned_fd_.reset(openat(target_.directory.get(), temporary_name_.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!owned_fd_ && errno != EEXIST)
+            break;
+    }
+    if (!owned_fd_)
+        fail_to_open(path_);
+    guard_->watch(target_.directory.get(), temporary_name_);
+}
+
+void OutputFile::fail_to_write(int error) const
+{
+    throw ConversionError("Could not write file \"" + path_ + "\": " + std::strerror(error));
+}
+
+void OutputFile::write(std::string_view piece)
+{
+    if (const int error = write_all(write_fd_, piece); error != 0)
+        fail_to_write(error);
+}
+
+void OutputFile::commit()
+{
+    if (target_.kind == OutputTarget::Kind::StandardStream) {
+        committed_ = true;
+        return;
+    }
+    write_fd_ = -1;
+    if (const int error = owned_fd_.release_and_close(); error != 0)
+        fail_to_write(error);
+    if (target_.kind == OutputTarget::Kind::Device) {
+        committed_ = true;
+        return;
+    }
+
+    const int directory = target_.directory.get();
+    if (unnamed_) {
+        // From its first name to its last the file is complete; no signal that can be held
+        // back may end the run between the two and leave the temporary name behind.
+        const SignalBlock hold_signals;
+        const std::string source = proc_path_of(unnamed_.get());
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            temporary_name_ = temporary_name();
+            error = linkat(AT_FDCWD, source.c_str(), directory, temporary_name_.c_str(), AT_SYMLINK_FOLLOW) == 0
+                ? 0
+                : errno;
+        }
+        if (error != 0)
+            fail_to_write(error);
+        if (renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0) {
+            error = errno;
+            unlinkat(directory, temporary_name_.c_str(), 0);
+            fail_to_write(error);
+        }
+    } else if (renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0) {
+        fail_to_write(errno);
+    }
+    committed_ = true;
 }

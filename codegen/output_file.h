@@ -1,11 +1,50 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
-// Writes content to path whole or not at all. A regular file (new, existing, or behind a
-// symbolic link) is written to a temporary file beside it and renamed over it only after
-// every byte was written and the file closed; a replaced file keeps its permission bits.
-// An existing path that is not a regular file (a device, a FIFO) is written directly.
-// Raises ConversionError on failure; no temporary file is left behind, and an existing
-// file at path stays as it was.
-void write_file_whole(const std::string& path, const std::string& content);
+#include "codegen/output_target.h"
+#include "codegen/temporary_file_guard.h"
+#include "codegen/unique_fd.h"
+
+// The generated file on its way to its path: opened for the path, written in pieces, and
+// made visible by commit. A regular file (new, existing, or behind symbolic links) is
+// written into an unnamed file in its directory, which gets a name only when it is
+// complete and closed and is then renamed over the path, so that a failed, interrupted
+// or killed run leaves the path as it was and no temporary file. Where the file system
+// has no unnamed files, a named temporary file is used, removed on failure and on
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT. A replaced file keeps its permission bits; a new
+// one gets 0666 less the umask. A device or FIFO is written in place; the file that
+// standard output or error is open on is written into that stream as it is, never
+// replaced. Raises ConversionError on every failure.
+class OutputFile {
+public:
+    // Raises ConversionError "Could not open file \"P\" for writing.\n" when path cannot
+    // be written.
+    explicit OutputFile(const std::string& path);
+    // Without a commit nothing of the file stays.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Raises ConversionError "Could not write file \"P\": <reason>".
+    void write(std::string_view piece);
+    // Closes the file and puts it in place; raises ConversionError as write does.
+    void commit();
+
+private:
+    void open_unnamed_file();
+    void open_named_temporary();
+    [[noreturn]] void fail_to_write(int error) const;
+
+    std::string path_;
+    OutputTarget target_;
+    int write_fd_ = -1;  // where the pieces go
+    UniqueFd owned_fd_;  // write_fd_ when this object opened it
+    UniqueFd unnamed_;   // a second hold on the unnamed file, through which it is linked
+    std::string temporary_name_; // the named temporary file, when there is one
+    std::optional<TemporaryFileGuard> guard_;
+    bool committed_ = false;
+    void (*previous_file_size_handler_)(int) = nullptr;
+};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,25 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
 {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+// A listing in the cross-assembler's layout with `words` consecutive words from 0 on,
+// three to a line, the whole written `repeat` times.
+inline void write_listing(const std::filesystem::path& path, long words, long repeat = 1)
+{
+    std::ofstream out(path, std::ios::binary);
+    char field[48];
+    for (long r = 0; r < repeat; ++r) {
+        for (long k = 0; k < words; k += 3) {
+            std::snprintf(field, sizeof field, "%8ld %06lo", k / 3 + 1, 2 * k);
+            std::string line = field;
+            for (long w = k; w < std::min(words, k + 3); ++w) {
+                std::snprintf(field, sizeof field, " %06lo ", (w * 7) & 0177777);
+                line += field;
+            }
+            out << line << "         .WORD 1,2,3\n";
+        }
+    }
 }
 
 // A generated C file without its header (which names paths and the time): the text from

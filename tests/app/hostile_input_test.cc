@@ -24,27 +24,9 @@ using run_program::run;
 using test_util::read_file;
 using test_util::TempDir;
 using test_util::write_file;
+using test_util::write_listing;
 
 const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
-
-// A listing in the cross-assembler's layout with `words` consecutive words from 0 on,
-// three to a line.
-void write_listing(const fs::path& path, long words, long repeat = 1)
-{
-    std::ofstream out(path, std::ios::binary);
-    char field[48];
-    for (long r = 0; r < repeat; ++r) {
-        for (long k = 0; k < words; k += 3) {
-            std::snprintf(field, sizeof field, "%8ld %06lo", k / 3 + 1, 2 * k);
-            std::string line = field;
-            for (long w = k; w < std::min(words, k + 3); ++w) {
-                std::snprintf(field, sizeof field, " %06lo ", (w * 7) & 0177777);
-                line += field;
-            }
-            out << line << "         .WORD 1,2,3\n";
-        }
-    }
-}
 
 bool is_complete_output(const std::string& text) { return text.size() > 4 && text.ends_with("};\n\n"); }
 

@@ -145,4 +145,43 @@ TEST(GeneratedC, IdentifiersBesideTheRefusedOnesCompileInCAndCxx)
     }
 }
 
+// Arguments that would end the header comment early and define a variable of their own:
+// the file must compile warning-free, and the test's own definition of that variable must
+// be the only one.
+TEST(GeneratedC, CommandLineTextsStayInTheHeaderComment)
+{
+    RECMINT_REQUIRE_TOOL("cc");
+    const struct {
+        const char* why;
+        std::string directory; // made below the test's directory; part of the path in line 1
+        std::string echo_argument;
+    } cases[] = {
+        {"a line splice between star and slash", "plain", "1000*\\\n/ int injected = 42; /*"},
+        {"a line splice with a carriage return", "plain", "1000*\\\r\n/ int injected = 42; /*"},
+        {"a trigraph line splice", "plain", "1000*?" "?/\n/ int injected = 42; /*"},
+        {"a comment end in the output path", "x*/ int injected = 42; /", "x"},
+        {"a line splice in the output path", "x*\\\n/ int injected = 42; /", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        std::filesystem::create_directories(dir / c.directory);
+        const std::string path = (dir / c.directory / "generated.c").string();
+        auto image = test_util::make_image();
+        image->record_list_identifier = "recordList";
+        image->memory.store_word(01000, 012345);
+        test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
+        image->write_c_source(path, "recmint -ea " + c.echo_argument + " -ea 1000");
+        std::filesystem::rename(path, dir / "generated.c");
+        test_util::write_file(dir / "check.c", "#include \"generated.c\"\nint injected = 1;\n");
+        const std::string d = dir.path().string();
+        for (const char* standard : {"c11", "gnu11"}) {
+            SCOPED_TRACE(standard);
+            EXPECT_EQ(run_shell(std::string("cc -std=") + standard + kFlags + "-c -o " + d + "/check.o " + d +
+                                "/check.c"),
+                      0);
+        }
+    }
+}
+
 } // namespace

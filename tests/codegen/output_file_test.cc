@@ -18,11 +18,19 @@ using test_util::read_file;
 using test_util::TempDir;
 using test_util::write_file;
 
+// Writes content to path as one piece and commits it.
+void write_whole(const std::string& path, const std::string& content)
+{
+    OutputFile file(path);
+    file.write(content);
+    file.commit();
+}
+
 // The message of the ConversionError that writing raises, or "" when it succeeds.
 std::string write_error(const std::string& path, const std::string& content)
 {
     try {
-        write_file_whole(path, content);
+        write_whole(path, content);
     } catch (const ConversionError& error) {
         return error.what();
     }
@@ -50,7 +58,7 @@ TEST(OutputFile, NewFileGetsTheUsualPermissions)
     for (mode_t mask : {mode_t{022}, mode_t{077}}) {
         TempDir dir;
         ScopedUmask umask_for_test(mask);
-        write_file_whole((dir / "out.c").string(), "text\n");
+        write_whole((dir / "out.c").string(), "text\n");
         EXPECT_EQ(read_file(dir / "out.c"), "text\n");
         EXPECT_EQ(mode_of(dir / "out.c"), 0666 & ~mask);
         EXPECT_EQ(dir.listing(), "out.c\n");
@@ -62,7 +70,7 @@ TEST(OutputFile, ReplacedFileKeepsItsPermissions)
     TempDir dir;
     write_file(dir / "out.c", "old contents that are longer\n");
     chmod((dir / "out.c").c_str(), 0640);
-    write_file_whole((dir / "out.c").string(), "new\n");
+    write_whole((dir / "out.c").string(), "new\n");
     EXPECT_EQ(read_file(dir / "out.c"), "new\n");
     EXPECT_EQ(mode_of(dir / "out.c"), 0640u);
     EXPECT_EQ(dir.listing(), "out.c\n");
@@ -74,11 +82,48 @@ TEST(OutputFile, SymbolicLinkIsWrittenThrough)
     fs::create_directory(dir / "real");
     write_file(dir / "real" / "data.c", "old\n");
     fs::create_symlink("real/data.c", dir / "link.c");
-    write_file_whole((dir / "link.c").string(), "new\n");
+    write_whole((dir / "link.c").string(), "new\n");
     EXPECT_TRUE(fs::is_symlink(dir / "link.c"));
     EXPECT_EQ(read_file(dir / "real" / "data.c"), "new\n");
     EXPECT_EQ(dir.listing(), "link.c\nreal\n");
     EXPECT_EQ(TempDir::listing_of(dir / "real"), "data.c\n");
+}
+
+TEST(OutputFile, PiecesShowOnlyAfterTheCommit)
+{
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "an existing file" : "a new file");
+        TempDir dir;
+        const std::string path = (dir / "out.c").string();
+        if (replaces)
+            write_file(path, "old\n");
+        const std::string before = dir.listing();
+        {
+            OutputFile file(path);
+            file.write("first ");
+            file.write("");
+            file.write(std::string(100000, 'x'));
+            // Until the commit the file has no name: the directory looks as before.
+            EXPECT_EQ(dir.listing(), before);
+            EXPECT_EQ(read_file(path), replaces ? "old\n" : "");
+            file.commit();
+        }
+        EXPECT_EQ(read_file(path), "first " + std::string(100000, 'x'));
+        EXPECT_EQ(dir.listing(), "out.c\n");
+    }
+}
+
+TEST(OutputFile, WithoutACommitNothingStays)
+{
+    TempDir dir;
+    write_file(dir / "old.c", "old\n");
+    for (const char* name : {"old.c", "new.c"}) {
+        SCOPED_TRACE(name);
+        OutputFile file((dir / name).string());
+        file.write("half of it");
+    }
+    EXPECT_EQ(read_file(dir / "old.c"), "old\n");
+    EXPECT_EQ(dir.listing(), "old.c\n");
 }
 
 TEST(OutputFile, DevicesAreWrittenDirectly)

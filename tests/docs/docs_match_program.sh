@@ -120,4 +120,22 @@ case_ 1 "Could not open file \"<P>\" for writing." "P=nodir/out.c" -ml hello.lst
     case_ 1 "Could not write file \"<P>\": " "P=/dev/full" -ml hello.lst -cs /dev/full -cid x
 SOURCE_DATE_EPOCH=soon case_ 1 "Invalid SOURCE_DATE_EPOCH \"<X>\"" "X=soon" -ml hello.lst $out
 
+# Standard output that cannot be written: the file is written, the status is 1.
+"$recmint" -ml hello.lst $out >/dev/full 2>stderr
+[ $? -eq 1 ] || fail "status not 1 with standard output on /dev/full"
+grep -qF "recmint: write error on standard output: No space left on device" stderr ||
+    fail "no write error on standard output"
+documented "recmint: write error on standard output:"
+
+# Out of memory: a long identifier named in every one of two thousand records, under a
+# limit that a small conversion fits in (a sanitized build fits in none: skipped there).
+awk 'BEGIN { for (k = 0; k < 2000; ++k) printf "%8d %06o %06o\n", k + 1, 4 * k, k }' >records.lst
+long_id=$(head -c 100000 /dev/zero | tr '\0' i)
+if (ulimit -v 24576 && "$recmint" -ml hello.lst $out >/dev/null 2>&1); then
+    (ulimit -v 24576 && exec "$recmint" -ml records.lst -cs out.c -cid "$long_id") >/dev/null 2>stderr
+    [ $? -eq 1 ] || fail "status not 1 when out of memory"
+    grep -qF "ERROR: Out of memory" stderr || fail "no Out of memory error"
+fi
+documented "Out of memory"
+
 exit $failed

@@ -11,8 +11,7 @@
 #include <string>
 
 // A scratch path for this process: in RECMINT_FUZZ_SCRATCH when set (run_all.sh points it
-// at a directory it removes afterwards), else in memory where the system has a tmpfs,
-// which keeps the writer's sync cheap.
+// at a directory it removes afterwards), else in memory where the system has a tmpfs.
 inline std::string fuzz_scratch_path(const char* name)
 {
     std::string directory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";

@@ -18,7 +18,7 @@ mkdir -p "$artifacts" "$work"/{listing,papertape,option_parser,conversion,scratc
 export RECMINT_FUZZ_SCRATCH="$work/scratch"
 
 seed=0
-add_seed() { # target file [prefix byte]
+add_seed() { # target file [prefix bytes]
     seed=$((seed + 1))
     if [ $# -eq 3 ]; then
         { printf "$3"; cat "$2"; } >"$work/$1/seed$seed"
@@ -28,11 +28,12 @@ add_seed() { # target file [prefix byte]
 }
 while IFS= read -r -d '' f; do
     add_seed listing "$f"
-    add_seed conversion "$f" '\000'
+    # Flags (a listing, with an entry address), identifier, entry text, output name.
+    add_seed conversion "$f" '\002\011helloCode\005START\005out.c'
 done < <(find -L "$source_dir/examples" "$source_dir/tests" -type f \( -name '*.lst' -o -name '*.LST' \) -print0)
 while IFS= read -r -d '' f; do
     add_seed papertape "$f"
-    add_seed conversion "$f" '\001'
+    add_seed conversion "$f" '\001\011helloCode\000\005out.c'
 done < <(find -L "$source_dir/examples" "$source_dir/tests" -type f \( -name '*.ptap' -o -name '*.bin' \) -print0)
 while IFS= read -r -d '' f; do
     seed=$((seed + 1))
@@ -42,7 +43,10 @@ done < <(find "$source_dir/tests/golden" -type f -name args -print0)
 failed=0
 for target in listing papertape option_parser conversion; do
     echo "fuzzing $target for ${seconds}s"
-    (cd "$work" && "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+    # The whole conversion prints its banner and help text on every run: keep them out.
+    quiet=
+    [ "$target" = conversion ] && quiet=-close_fd_mask=3
+    (cd "$work" && "$build/tests/fuzz/fuzz_$target" $quiet -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$artifacts/$target-" \
         "$work/$target") >"$work/$target.log" 2>&1 || {
         echo "fuzz_$target failed:"

@@ -29,6 +29,9 @@ struct Result {
 struct Options {
     std::filesystem::path directory = ".";
     std::function<void()> in_child; // runs in the child just before recmint starts
+    // The program to run. Tests that preload a library need the dynamically linked copy,
+    // since a static program ignores LD_PRELOAD.
+    const char* binary = RECMINT_BINARY;
 };
 
 inline pid_t start(const std::vector<std::string>& args, const Options& options)
@@ -52,7 +55,7 @@ inline pid_t start(const std::vector<std::string>& args, const Options& options)
     for (std::string& arg : copies)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    execv(RECMINT_BINARY, argv.data());
+    execv(options.binary, argv.data());
     _exit(127);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "codegen/unique_fd.h"
+
+// The file that an output path names, as the kernel finds it: symbolic links are followed
+// by the kernel itself, with its limit on loops and chains and its protection of links in
+// shared sticky directories, never by reading the links here.
+struct OutputTarget {
+    enum class Kind {
+        StandardStream, // the file that standard output or error is open on
+        Device,         // an existing device or FIFO, written in place
+        RegularFile,    // a regular file, new or existing, replaced whole
+    };
+    Kind kind = Kind::RegularFile;
+    int stream = -1;        // StandardStream: STDOUT_FILENO or STDERR_FILENO
+    UniqueFd directory;     // RegularFile: the directory that holds or will hold the file
+    std::string name;       // RegularFile: the file's name in that directory
+    bool exists = false;    // RegularFile: a file is there now, to be replaced
+    mode_t permissions = 0; // RegularFile that exists: its permission bits
+};
+
+// Finds where the text for path goes. Raises ConversionError with the text
+// "Could not open file \"P\" for writing.\n" when path cannot be written: a directory, a
+// missing directory, a link loop or a link the kernel refuses to follow, an existing file
+// the user may not write.
+OutputTarget find_output_target(const std::string& path);
+
+// The standard stream, STDOUT_FILENO or STDERR_FILENO, that is open on the file path
+// names (the same device and inode, so also the same pipe); standard output first. -1
+// when path names neither, or names nothing.
+int standard_stream_named_by(const std::string& path);

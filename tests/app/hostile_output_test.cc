@@ -1,0 +1,452 @@
+// The program run end to end against hostile output paths and console streams: links
+// the kernel refuses, names at the length limit, the output file being the file that
+// standard output or error is open on, standard output that fails, signals and memory
+// limits. Each run must end with its status and messages and leave the files as stated.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "build_config.h"
+#include "support/run_program.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_program::Options;
+using run_program::Result;
+using test_util::read_file;
+using test_util::TempDir;
+using test_util::write_file;
+using test_util::write_listing;
+
+const std::string kBanner = "recmint - converts DEC PDP11 MACRO11 listing file into C structs\n"
+                            "Target platform is Arduino, data marked with PROGMEM\n"
+                            "Contact: " RECMINT_CONTACT "\n";
+const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
+
+bool is_complete_output(const std::string& text) { return text.starts_with("/* ") && text.ends_with("};\n\n"); }
+
+// The records of the bundled example, as every successful row writes them.
+std::string example_records()
+{
+    static const std::string records = [] {
+        TempDir dir;
+        fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+        run_program::run({"-ml", "in.lst", "-cs", "ref.c", "-cid", "x"}, {dir.path(), {}});
+        return test_util::records_of(read_file(dir / "ref.c"));
+    }();
+    return records;
+}
+
+// Points the descriptor at a file of the test's directory, opened with flags.
+void redirect(int descriptor, const char* path, int flags)
+{
+    const int fd = open(path, flags, 0644);
+    dup2(fd, descriptor);
+    close(fd);
+}
+
+// Standard output becomes a pipe whose reader is gone.
+void standard_output_to_closed_pipe()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(125);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+}
+
+struct OutputCase {
+    const char* name;
+    std::function<void(const TempDir&)> set_up; // files and links beside in.lst
+    std::string output;                         // the -cs value
+    std::function<void()> in_child;             // the console streams, set in the child
+    int status;
+    std::string out;      // what standard output must carry
+    std::string err;      // what standard error must carry; followed by the help text when
+    bool then_help;       // then_help is set
+    std::function<void(const TempDir&)> check; // the directory afterwards
+};
+
+std::string converted(const std::string& output)
+{
+    return "Converted listing in.lst to C source file " + output + ".\n";
+}
+
+std::string could_not_open(const std::string& output)
+{
+    // The message ends with a line end of its own.
+    return "\nERROR: Could not open file \"" + output + "\" for writing.\n\n\n";
+}
+
+// The directory holds exactly these names, and a complete conversion under the one given.
+std::function<void(const TempDir&)> holds(std::string listing, std::string written = "")
+{
+    return [listing, written](const TempDir& dir) {
+        EXPECT_EQ(dir.listing(), listing);
+        if (!written.empty()) {
+            EXPECT_EQ(test_util::records_of(read_file(dir / written)), example_records()) << written;
+        }
+    };
+}
+
+// log holds "keep\n" and then the C text whose header names output.
+std::function<void(const TempDir&)> appended_to_log(std::string output)
+{
+    return [output](const TempDir& dir) {
+        const std::string log = read_file(dir / "log");
+        EXPECT_TRUE(log.starts_with("keep\n/* " + output + " - format records")) << log;
+        EXPECT_EQ(test_util::records_of(log), example_records());
+        EXPECT_EQ(dir.listing(), "in.lst\nlog\n");
+    };
+}
+
+void write_log(const TempDir& dir) { write_file(dir / "log", "keep\n"); }
+
+void make_link_chain(const TempDir& dir, int links)
+{
+    write_file(dir / "target.c", "old\n");
+    for (int k = 0; k < links; ++k)
+        fs::create_symlink(k + 1 < links ? "l" + std::to_string(k + 1) : "target.c", dir / ("l" + std::to_string(k)));
+}
+
+std::string chain_listing(int links)
+{
+    std::vector<std::string> names = {"in.lst", "target.c"};
+    for (int k = 0; k < links; ++k)
+        names.push_back("l" + std::to_string(k));
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto& name : names)
+        joined += name + "\n";
+    return joined;
+}
+
+const std::string kLongestName = std::string(251, 'n') + ".c.c";
+const std::string kTooLongName = std::string(252, 'n') + ".c.c";
+
+TEST(HostileOutput, PathsAndStreams)
+{
+    const auto none = [](const TempDir&) {};
+    const auto nothing = [] {};
+    const OutputCase cases[] = {
+        {"standard output appended to a file: the C text goes after what it held",
+         write_log, "/dev/stdout", [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "",
+         kBanner + converted("/dev/stdout"), false, appended_to_log("/dev/stdout")},
+        {"the file of standard output under its own name is not replaced either",
+         write_log, "log", [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "",
+         kBanner + converted("log"), false, appended_to_log("log")},
+        {"standard error appended to a file: the banner stays on standard output",
+         write_log, "/dev/stderr", [] { redirect(STDERR_FILENO, "log", O_WRONLY | O_APPEND); }, 0,
+         kBanner + converted("/dev/stderr"), "", false, appended_to_log("/dev/stderr")},
+        {"C text to standard output on a full device", none, "/dev/stdout",
+         [] { redirect(STDOUT_FILENO, "/dev/full", O_WRONLY); }, 1, "",
+         kBanner + "\nERROR: Could not write file \"/dev/stdout\": No space left on device\n\n", true,
+         holds("in.lst\n")},
+        {"C text into a pipe nobody reads", none, "/dev/stdout", standard_output_to_closed_pipe, 1, "",
+         kBanner + "\nERROR: Could not write file \"/dev/stdout\": Broken pipe\n\n", true, holds("in.lst\n")},
+        {"banner and success line to a full device", none, "out.c",
+         [] { redirect(STDOUT_FILENO, "/dev/full", O_WRONLY); }, 1, "",
+         "recmint: write error on standard output: No space left on device\n", false, holds("in.lst\nout.c\n", "out.c")},
+        {"banner and success line into a pipe nobody reads", none, "out.c", standard_output_to_closed_pipe, 1, "",
+         "recmint: write error on standard output: Broken pipe\n", false, holds("in.lst\nout.c\n", "out.c")},
+        {"standard output closed", none, "out.c", [] { close(STDOUT_FILENO); }, 1, "",
+         "recmint: write error on standard output: Bad file descriptor\n", false, holds("in.lst\nout.c\n", "out.c")},
+        {"a loop of two links",
+         [](const TempDir& dir) {
+             fs::create_symlink("b", dir / "a");
+             fs::create_symlink("a", dir / "b");
+         },
+         "a", nothing, 1, kBanner, could_not_open("a"), true, holds("a\nb\nin.lst\n")},
+        {"a link to itself", [](const TempDir& dir) { fs::create_symlink("self", dir / "self"); }, "self", nothing,
+         1, kBanner, could_not_open("self"), true, holds("in.lst\nself\n")},
+        {"a chain of links longer than the kernel follows",
+         [](const TempDir& dir) { make_link_chain(dir, 41); }, "l0", nothing, 1, kBanner, could_not_open("l0"),
+         true,
+         [](const TempDir& dir) {
+             EXPECT_EQ(read_file(dir / "target.c"), "old\n");
+             EXPECT_EQ(dir.listing(), chain_listing(41));
+         }},
+        {"a chain of links the kernel follows: the file at its end is replaced",
+         [](const TempDir& dir) { make_link_chain(dir, 8); }, "l0", nothing, 0, kBanner + converted("l0"), "",
+         false,
+         [](const TempDir& dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "l0"));
+             EXPECT_EQ(test_util::records_of(read_file(dir / "target.c")), example_records());
+             EXPECT_EQ(dir.listing(), chain_listing(8));
+         }},
+        {"a link to a file that does not exist yet creates that file",
+         [](const TempDir& dir) { fs::create_symlink("made.c", dir / "link.c"); }, "link.c", nothing, 0,
+         kBanner + converted("link.c"), "", false,
+         [](const TempDir& dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "link.c"));
+             holds("in.lst\nlink.c\nmade.c\n", "made.c")(dir);
+         }},
+        {"a link into a directory that does not exist",
+         [](const TempDir& dir) { fs::create_symlink("nowhere/made.c", dir / "link.c"); }, "link.c", nothing, 1,
+         kBanner, could_not_open("link.c"), true, holds("in.lst\nlink.c\n")},
+        {"a new name of 255 bytes", none, kLongestName, nothing, 0, kBanner + converted(kLongestName), "", false,
+         holds("in.lst\n" + kLongestName + "\n", kLongestName)},
+        {"an existing file with a name of 255 bytes",
+         [](const TempDir& dir) { write_file(dir / kLongestName, "old\n"); }, kLongestName, nothing, 0,
+         kBanner + converted(kLongestName), "", false, holds("in.lst\n" + kLongestName + "\n", kLongestName)},
+        {"a name of 256 bytes", none, kTooLongName, nothing, 1, kBanner, could_not_open(kTooLongName), true,
+         holds("in.lst\n")},
+    };
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+        c.set_up(dir);
+        const Result result =
+            run_program::run({"-ml", "in.lst", "-cs", c.output, "-cid", "x"}, {dir.path(), c.in_child});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        if (c.then_help)
+            EXPECT_TRUE(result.err.starts_with(c.err + kUsageStart)) << result.err;
+        else
+            EXPECT_EQ(result.err, c.err);
+        c.check(dir);
+    }
+}
+
+TEST(HostileOutput, CTextThroughAPipeIntoTheCompiler)
+{
+    RECMINT_REQUIRE_TOOL("cc");
+    TempDir dir;
+    fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+    const std::string command = "cd " + dir.path().string() + " && " RECMINT_BINARY
+                                " -ml in.lst -cs /dev/stdout -cid helloCode -ea START 2>console.txt"
+                                " | cc -std=c11 -Wall -Wextra -Wno-missing-braces -Werror -I " RECMINT_SOURCE_DIR
+                                "/examples -x c -c -o hello.o - && test \"${PIPESTATUS[0]}\" = 0";
+    EXPECT_EQ(test_util::run_shell("bash -c '" + command + "'"), 0);
+    EXPECT_TRUE(fs::exists(dir / "hello.o"));
+    // The banner names the program by the path it was started with.
+    EXPECT_EQ(read_file(dir / "console.txt"), RECMINT_BINARY + kBanner.substr(std::string("recmint").size()) +
+                                                  "Converted listing in.lst to C source file /dev/stdout.\n");
+}
+
+// The child runs without unnamed files, as on a file system that has none. It works on
+// the dynamically linked copy of the program only.
+constexpr const char* kPreloadableBinary = RECMINT_DYNAMIC_BINARY;
+void without_unnamed_files()
+{
+    setenv("LD_PRELOAD", RECMINT_NO_UNNAMED_FILES, 1);
+    // A sanitized build wants its runtime loaded first; the preloaded library needs none.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+}
+
+void no_core_files()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+struct SignalCase {
+    const char* name;
+    std::vector<int> signals;        // sent in turn, one per attempt
+    std::function<void()> in_child;
+    const char* binary = RECMINT_BINARY;
+};
+
+TEST(HostileOutput, SignalsAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingElse)
+{
+    const SignalCase cases[] = {
+        {"unnamed file: killed, or ended by signals nobody handles",
+         {SIGKILL, SIGUSR1, SIGALRM, SIGXCPU, SIGINT, SIGTERM}, no_core_files},
+        {"named temporary file: the signals that end an interactive run",
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT},
+         [] {
+             no_core_files();
+             without_unnamed_files();
+         },
+         kPreloadableBinary},
+    };
+    std::mt19937 random(13);
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_listing(dir / "in.lst", 28672);
+        for (int attempt = 0; attempt < 48; ++attempt) {
+            const int signal_number = c.signals[static_cast<std::size_t>(attempt) % c.signals.size()];
+            SCOPED_TRACE(std::to_string(attempt) + ": signal " + std::to_string(signal_number));
+            write_file(dir / "out.c", "old\n");
+            const Options here{dir.path(), c.in_child, c.binary};
+            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            kill(child, signal_number);
+            run_program::finish(child, here);
+            const std::string output = read_file(dir / "out.c");
+            EXPECT_TRUE(output == "old\n" || is_complete_output(output)) << output.size();
+            EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
+        }
+    }
+}
+
+TEST(HostileOutput, NamedTemporaryFileWhereThereAreNoUnnamedFiles)
+{
+    TempDir dir;
+    TempDir marks;
+    fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+    write_file(dir / "out.c", "old\n");
+    chmod((dir / "out.c").c_str(), 0640);
+    const std::string mark = (marks / "refused").string();
+    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"},
+                                         {dir.path(),
+                                          [&mark] {
+                                              without_unnamed_files();
+                                              setenv("NO_UNNAMED_FILES_MARK", mark.c_str(), 1);
+                                          },
+                                          kPreloadableBinary});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(mark)) << "the unnamed file was not refused";
+    EXPECT_EQ(test_util::records_of(read_file(dir / "out.c")), example_records());
+    EXPECT_EQ(fs::status(dir / "out.c").permissions(), fs::perms(0640));
+    EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
+}
+
+TEST(HostileOutput, SignalsIgnoredAtTheStartStayIgnored)
+{
+    const struct {
+        std::function<void()> set_up;
+        const char* binary;
+    } set_ups[] = {{[] {}, RECMINT_BINARY}, {without_unnamed_files, kPreloadableBinary}};
+    std::mt19937 random(17);
+    for (const auto& [set_up, binary] : set_ups) {
+        TempDir dir;
+        write_listing(dir / "in.lst", 28672);
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            SCOPED_TRACE(attempt);
+            const Options here{dir.path(),
+                               [&set_up] {
+                                   set_up();
+                                   std::signal(SIGHUP, SIG_IGN); // as nohup leaves it
+                               },
+                               binary};
+            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            kill(child, SIGHUP);
+            const auto result = run_program::finish(child, here);
+            EXPECT_EQ(result.signal, 0);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(is_complete_output(read_file(dir / "out.c")));
+        }
+    }
+}
+
+struct MemoryCase {
+    const char* name;
+    std::function<void(const TempDir&)> write_input;
+    std::vector<std::string> args;
+    int status;
+};
+
+TEST(HostileOutput, OutOfMemoryIsAConversionError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    const auto labels = [](long count) {
+        return [count](const TempDir& dir) {
+            std::ofstream out(dir / "in.lst", std::ios::binary);
+            char line[96];
+            for (long k = 0; k < count; ++k) {
+                std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1,
+                              (2 * k) & 0177777, k & 0177777, k);
+                out << line;
+            }
+        };
+    };
+    // One word at every other address: each word is a record of its own.
+    const auto separate_words = [](long count) {
+        return [count](const TempDir& dir) {
+            std::ofstream out(dir / "in.lst", std::ios::binary);
+            char line[64];
+            for (long k = 0; k < count; ++k) {
+                std::snprintf(line, sizeof line, "%8ld %06lo %06lo\n", k + 1, 4 * k, k & 0177777);
+                out << line;
+            }
+        };
+    };
+    const std::string long_identifier(100000, 'i');
+    const MemoryCase cases[] = {
+        {"a few labels fit", labels(1000), {"-cid", "x"}, 0},
+        {"four hundred thousand labels do not", labels(400000), {"-cid", "x"}, 1},
+        {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, 0},
+        {"a long identifier on two thousand records does not", separate_words(2000), {"-cid", long_identifier}, 1},
+    };
+    for (const MemoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.write_input(dir);
+        write_file(dir / "out.c", "old\n");
+        std::vector<std::string> args = {"-ml", "in.lst", "-cs", "out.c"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = run_program::run(args, {dir.path(), [] {
+                                                        const rlimit limit{24 << 20, 24 << 20};
+                                                        setrlimit(RLIMIT_AS, &limit);
+                                                    }});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, c.status) << result.err.substr(0, 200);
+        if (c.status == 0) {
+            EXPECT_TRUE(is_complete_output(read_file(dir / "out.c")));
+            continue;
+        }
+        EXPECT_EQ(result.out, kBanner);
+        EXPECT_TRUE(result.err.starts_with("\nERROR: Out of memory\n\n" + kUsageStart)) << result.err.substr(0, 200);
+        EXPECT_EQ(read_file(dir / "out.c"), "old\n");
+        EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
+    }
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool banner_on_standard_error; // the C text goes to standard output
+};
+
+// Run once with the streams apart and once with standard error into standard output, as
+// "2>&1" does: the joined text must be the banner, then what the other stream carried,
+// then the rest of the banner's stream, which is the order in which they were written.
+TEST(HostileOutput, BothStreamsIntoOneFileKeepTheOrderOfWriting)
+{
+    const OrderCase cases[] = {
+        {"the help block of an option after its error", {"-cs", "x.c", "-ml"}, false},
+        {"a conversion error after the banner", {"-ml", "in.lst", "-cs", "x.c", "-cid", "x", "-ea", "nolabel"}, false},
+        {"a warning between the banner and the success line", {"-ml", "empty.lst", "-cs", "x.c", "-cid", "x"}, false},
+        {"the C text between the banner and the success line", {"-ml", "in.lst", "-cs", "/dev/stdout", "-cid", "x"},
+         true},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+        write_file(dir / "empty.lst", "no code here\n");
+        const Result apart = run_program::run(c.args, {dir.path(), {}});
+        const Result joined = run_program::run(c.args, {dir.path(), [] { dup2(STDOUT_FILENO, STDERR_FILENO); }});
+        const std::string& banner_stream = c.banner_on_standard_error ? apart.err : apart.out;
+        const std::string& other_stream = c.banner_on_standard_error ? apart.out : apart.err;
+        ASSERT_TRUE(banner_stream.starts_with(kBanner)) << banner_stream;
+        ASSERT_FALSE(other_stream.empty());
+        EXPECT_EQ(joined.out, kBanner + other_stream + banner_stream.substr(kBanner.size()));
+        EXPECT_EQ(joined.err, "");
+    }
+}
+
+} // namespace
