@@ -5,20 +5,16 @@
 #include <utility>
 
 #include "cmdline/text_pieces.h"
+#include "common/ascii.h"
 
 namespace {
-
-char ascii_lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Names are compared up to their first zero byte, as the texts of the argument vector are.
 bool c_strings_equal(const char* a, const char* b, bool ignore_case)
 {
     for (;; ++a, ++b) {
-        const char x = ignore_case ? ascii_lower(*a) : *a;
-        const char y = ignore_case ? ascii_lower(*b) : *b;
+        const char x = ignore_case ? ascii::to_lower(*a) : *a;
+        const char y = ignore_case ? ascii::to_lower(*b) : *b;
         if (x != y)
             return false;
         if (x == '\0')

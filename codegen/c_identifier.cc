@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace {
 
 // Names that a definition of the generated file cannot take. The C keywords that begin with
@@ -32,24 +34,22 @@ constexpr std::string_view kTakenNames[] = {
     "intmax_t", "uintmax_t", "intptr_t", "uintptr_t",
 };
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool starts_identifier(char c) { return ascii::is_letter(c) || c == '_'; }
 
 // The C implementation's own names begin with two underscores, or an underscore and a
 // capital letter (_Pragma, __attribute__).
 bool is_reserved(const std::string& text)
 {
-    return text.size() >= 2 && text[0] == '_' && (text[1] == '_' || (text[1] >= 'A' && text[1] <= 'Z'));
+    return text.size() >= 2 && text[0] == '_' && (text[1] == '_' || ascii::is_upper(text[1]));
 }
 
 } // namespace
 
 bool is_usable_c_identifier(const std::string& text)
 {
-    if (text.empty() || !is_letter(text.front()))
+    if (text.empty() || !starts_identifier(text.front()))
         return false;
-    if (!std::ranges::all_of(text, [](char c) { return is_letter(c) || is_digit(c); }))
+    if (!std::ranges::all_of(text, [](char c) { return starts_identifier(c) || ascii::is_decimal_digit(c); }))
         return false;
     return !is_reserved(text) && std::ranges::find(kTakenNames, text) == std::end(kTakenNames);
 }

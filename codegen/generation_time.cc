@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 
 namespace {
 

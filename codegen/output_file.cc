@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 #include "codegen/signal_block.h"
 #include "codegen/temporary_file_guard.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 #include "codegen/signal_block.h"
 
 namespace {

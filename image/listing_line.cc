@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "common/ascii.h"
+
 namespace listing_line {
 
 namespace {
@@ -10,10 +12,6 @@ constexpr std::string_view kSymbolTableTitle = "Symbol table";
 // The letters by which MACRO-11 flags the errors of a line, in its first columns.
 constexpr std::string_view kErrorLetters = "ABDEILMNOPQRTUZ";
 constexpr std::string_view kRelocationMarks = "'GC";
-
-bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
-
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t skip(std::string_view line, std::size_t pos, bool (*pred)(char))
 {
@@ -24,18 +22,17 @@ std::size_t skip(std::string_view line, std::size_t pos, bool (*pred)(char))
 
 } // namespace
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_space(char c) { return ascii::is_space(c); }
 
 bool is_relocation_mark(char c) { return kRelocationMarks.find(c) != std::string_view::npos; }
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
-bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_decimal_digit(char c) { return ascii::is_decimal_digit(c); }
 
 bool is_label_char(char c)
 {
-    const char upper = to_upper(c);
-    return (upper >= 'A' && upper <= 'Z') || is_decimal_digit(c) || c == '$' || c == '.';
+    return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
 }
 
 std::string_view trimmed(std::string_view piece)
@@ -48,12 +45,7 @@ std::string_view trimmed(std::string_view piece)
 
 bool starts_symbol_table(std::string_view line)
 {
-    if (line.size() < kSymbolTableTitle.size())
-        return false;
-    for (std::size_t i = 0; i < kSymbolTableTitle.size(); ++i)
-        if (to_upper(line[i]) != to_upper(kSymbolTableTitle[i]))
-            return false;
-    return true;
+    return ascii::equal_ignoring_case(line.substr(0, kSymbolTableTitle.size()), kSymbolTableTitle);
 }
 
 std::size_t error_letter_count(std::string_view line)
@@ -97,7 +89,7 @@ bool is_contents_entry(std::string_view line)
 std::optional<OperandLine> operand_line(std::string_view line, std::size_t data_column)
 {
     const std::size_t digits = skip(line, 0, is_space);
-    const std::size_t end = skip(line, digits, is_octal_digit);
+    const std::size_t end = skip(line, digits, ascii::is_octal_digit);
     if (end - digits != kWordDigits || end == data_column)
         return std::nullopt;
     OperandLine operand;
@@ -119,7 +111,7 @@ OctalNumber read_octal(std::string_view line, std::size_t pos)
         negative = line[at] == '-';
         ++at;
     }
-    const std::size_t digits_end = skip(line, at, is_octal_digit);
+    const std::size_t digits_end = skip(line, at, ascii::is_octal_digit);
     if (digits_end == at)
         return {};
 

@@ -1,6 +1,6 @@
 #include "codegen/c_source_text.h"
 #include "codegen/code_image.h"
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 
 #include <gtest/gtest.h>
 

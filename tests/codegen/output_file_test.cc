@@ -1,5 +1,5 @@
 #include "codegen/output_file.h"
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 
 #include <gtest/gtest.h>
 
