@@ -9,7 +9,7 @@
 #include "app/converter_options.h"
 #include "codegen/c_identifier.h"
 #include "codegen/code_image.h"
-#include "codegen/conversion_error.h"
+#include "common/conversion_error.h"
 
 namespace {
 

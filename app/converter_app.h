@@ -7,8 +7,6 @@
 #include "app/console.h"
 #include "cmdline/option_parser.h"
 
-class CodeImage;
-
 // The recmint program: reads its command line, converts one listing or paper tape into a
 // C source file and reports the outcome.
 class ConverterApp {
@@ -39,9 +37,6 @@ public:
 private:
     int report_conversion_error(const char* text);
     void take_entry_address(const std::string& text);
-    void convert_listing(CodeImage& image, const std::string& echo);
-    void convert_papertape(CodeImage& image, const std::string& echo);
-    void refuse_to_overwrite_input(const std::string& input_path) const;
 
     // The first -ea text that was a number only in part, and the first that was a number
     // outside the 16-bit address space.

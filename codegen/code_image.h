@@ -11,6 +11,9 @@ class CodeImage {
 public:
     // The entry address value that means "no execution entry address".
     static constexpr std::int32_t kNoEntryAddress = 1;
+    // Built in: no option changes them.
+    static constexpr const char* kPlatform = "Arduino";
+    static constexpr const char* kDataAttribute = "PROGMEM";
 
     // Marks every memory cell as not loaded and forgets the entry address. The symbol
     // table is left to the loaders, which empty it themselves.
@@ -26,6 +29,6 @@ public:
     SymbolTable symbols;
     std::string record_list_identifier = "pdp11DataRecords";
     std::int32_t entry_address = kNoEntryAddress;
-    std::string platform = "Arduino";
-    std::string data_attribute = "PROGMEM";
+    std::string platform = kPlatform;
+    std::string data_attribute = kDataAttribute;
 };

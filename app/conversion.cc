@@ -1,0 +1,78 @@
+#include "app/conversion.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "codegen/code_image.h"
+#include "common/conversion_error.h"
+
+namespace {
+
+// What differs between the two kinds of input.
+struct InputKindRules {
+    const char* noun; // in "Loading of <noun> <path> failed."
+    bool (MemoryImage::*load)(const std::string& path, SymbolTable* symbols);
+    const char* nothing_loaded_warning; // with the path; the file is written all the same
+    const char* success_line_start;     // then "<input> to C source file <output>.\n"
+    std::int32_t (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
+};
+
+constexpr InputKindRules kListingRules{
+    "listing",
+    &MemoryImage::load_macro11_listing,
+    "WARNING: Listing %s holds no code\n",
+    "Converted listing ",
+    listing_entry_address,
+};
+
+constexpr InputKindRules kPapertapeRules{
+    "papertape",
+    &MemoryImage::load_papertape,
+    "WARNING: Papertape %s holds no data\n",
+    "Converted papertape image ",
+    papertape_entry_address,
+};
+
+const InputKindRules& rules_for(InputKind kind)
+{
+    return kind == InputKind::Listing ? kListingRules : kPapertapeRules;
+}
+
+// An image with no loaded word at all, not even above the part that is written.
+bool holds_nothing(const MemoryImage& memory)
+{
+    for (const MemoryCell& cell : memory.cells)
+        if (cell.valid)
+            return false;
+    return true;
+}
+
+// The same file by device and inode, so also through hard and symbolic links.
+void refuse_to_overwrite_input(const std::string& input_path, const std::string& output_path)
+{
+    std::error_code unused;
+    if (std::filesystem::equivalent(input_path, output_path, unused))
+        throw ConversionError("Output file \"" + output_path + "\" would overwrite the input file");
+}
+
+} // namespace
+
+std::string convert(const ConversionRequest& request)
+{
+    const InputKindRules& rules = rules_for(request.kind);
+    auto image = std::make_unique<CodeImage>(); // a fresh image: every cell invalid, no entry address
+    image->record_list_identifier = request.list_identifier;
+    image->input_file_name = request.input_path;
+
+    if (!((image->memory).*(rules.load))(image->input_file_name, &image->symbols))
+        throw ConversionError(std::string("Loading of ") + rules.noun + " " + request.input_path + " failed.");
+    if (holds_nothing(image->memory))
+        std::fprintf(stderr, rules.nothing_loaded_warning, request.input_path.c_str());
+    refuse_to_overwrite_input(request.input_path, request.output_path);
+
+    image->entry_address = rules.entry_address(request.entry, image->symbols, request.input_path);
+    image->write_c_source(request.output_path, request.command_line_echo);
+    return rules.success_line_start + request.input_path + " to C source file " + request.output_path + ".\n";
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SymbolTable;
+
+// What the command line says of the entry address: a label, or a number (1 for none, as
+// everywhere), or both when several -ea options were given.
+struct EntryRequest {
+    std::string label;  // empty when no -ea text was a label
+    std::int32_t number = 1;
+};
+
+// The entry address of a listing: the command line's number when it gave one (a number
+// wins over any label), else the value of its label, found in either case, else 1.
+// Raises ConversionError when the listing lacks the label.
+std::int32_t listing_entry_address(const EntryRequest& request, const SymbolTable& symbols,
+                                   const std::string& listing_path);
+
+// The entry address of a paper tape: its own transfer address ("entry") when it has one,
+// else the command line's number, else 1. A label is refused, since a tape has none, and
+// so is a number where the tape names an address of its own.
+std::int32_t papertape_entry_address(const EntryRequest& request, const SymbolTable& symbols,
+                                     const std::string& papertape_path);
