@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "common/conversion_error.h"
@@ -37,6 +38,16 @@ std::string kernel_path_of(int fd)
     return path;
 }
 
+// Opens the directory part of path (the current one when it has none) and keeps the last
+// part as the name; a path that ends in a slash has no name.
+void open_directory_of(const std::string& path, OutputTarget& target)
+{
+    const std::filesystem::path parts(path);
+    const std::string directory = parts.has_parent_path() ? parts.parent_path().string() : ".";
+    target.name = parts.filename().string();
+    target.directory.reset(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 // Fills in the directory and name of the regular file open on fd (info is its status).
 // The kernel's name for it is checked against the file itself, so that a name that
 // changed meanwhile, or one the kernel marks as deleted, is not taken.
@@ -51,10 +62,7 @@ void locate(int fd, const struct stat& info, const std::string& path, OutputTarg
             fail_to_open(path);
         real = resolved.get();
     }
-    const std::size_t slash = real.rfind('/');
-    const std::string directory = slash == 0 ? "/" : real.substr(0, slash);
-    target.name = real.substr(slash + 1);
-    target.directory.reset(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    open_directory_of(real, target);
     struct stat named {};
     if (!target.directory || target.name.empty() ||
         fstatat(target.directory.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -103,10 +111,7 @@ OutputTarget behind_dangling_link(const std::string& path)
 OutputTarget new_file(const std::string& path)
 {
     OutputTarget target;
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    target.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    target.directory.reset(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    open_directory_of(path, target);
     if (!target.directory || target.name.empty())
         fail_to_open(path);
     return target;
