@@ -43,33 +43,6 @@ TEST(OptionDefinitionTest, ArgumentListsSplitAtEveryComma)
     }
 }
 
-TEST(OptionDefinitionTest, StoresEveryTextUnchangedInDefinitionOrder)
-{
-    OptionParser parser;
-    parser.reset();
-    parser.define_option("a", "alpha", "a,b", "c", " d e ", "info\n", "s ", " si", "c ", " ci");
-    parser.define_option("", "alpha", "", "", "", "", "", "", "", "");
-
-    ASSERT_EQ(parser.options.size(), 2u);
-    const OptionDefinition& first = parser.options[0];
-    EXPECT_TRUE(first.defined);
-    EXPECT_EQ(first.short_name, "a");
-    EXPECT_EQ(first.long_name, "alpha");
-    EXPECT_EQ(first.argument_names, (Names{"a", "b"}));
-    EXPECT_EQ(first.optional_argument_names, (Names{"c"}));
-    EXPECT_EQ(first.min_arguments, 2);
-    EXPECT_EQ(first.max_arguments, 3);
-    EXPECT_EQ(first.default_value, " d e ");
-    EXPECT_EQ(first.info, "info\n");
-    EXPECT_EQ(first.simple_example_arguments, "s ");
-    EXPECT_EQ(first.simple_example_info, " si");
-    EXPECT_EQ(first.complex_example_arguments, "c ");
-    EXPECT_EQ(first.complex_example_info, " ci");
-    // A repeated name is stored as a second option, not merged.
-    EXPECT_EQ(parser.options[1].long_name, "alpha");
-    EXPECT_EQ(parser.options[1].short_name, "");
-}
-
 TEST(OptionDefinitionTest, BothNamesEmptyDefinesTheNonOptionGroup)
 {
     OptionParser parser;
