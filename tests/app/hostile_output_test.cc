@@ -115,18 +115,27 @@ std::function<void(const TempDir&)> appended_to_log(std::string output)
 
 void write_log(const TempDir& dir) { write_file(dir / "log", "keep\n"); }
 
+// The name of link k of a chain. (Built by appending: g++ 12 warns falsely about
+// "l" + std::to_string(k) in an optimised build.)
+std::string link_name(int k)
+{
+    std::string name = "l";
+    name += std::to_string(k);
+    return name;
+}
+
 void make_link_chain(const TempDir& dir, int links)
 {
     write_file(dir / "target.c", "old\n");
     for (int k = 0; k < links; ++k)
-        fs::create_symlink(k + 1 < links ? "l" + std::to_string(k + 1) : "target.c", dir / ("l" + std::to_string(k)));
+        fs::create_symlink(k + 1 < links ? link_name(k + 1) : "target.c", dir / link_name(k));
 }
 
 std::string chain_listing(int links)
 {
     std::vector<std::string> names = {"in.lst", "target.c"};
     for (int k = 0; k < links; ++k)
-        names.push_back("l" + std::to_string(k));
+        names.push_back(link_name(k));
     std::sort(names.begin(), names.end());
     std::string joined;
     for (const auto& name : names)
