@@ -396,7 +396,7 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
     const std::string long_identifier(100000, 'i');
     const MemoryCase cases[] = {
         {"a few labels fit", labels(1000), {"-cid", "x"}, 0},
-        {"four hundred thousand labels do not", labels(400000), {"-cid", "x"}, 1},
+        {"six hundred thousand labels do not", labels(600000), {"-cid", "x"}, 1},
         {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, 0},
         {"a long identifier on two thousand records does not", separate_words(2000), {"-cid", long_identifier}, 1},
     };

@@ -1,0 +1,236 @@
+#include "image/symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <new>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/ascii.h"
+
+namespace {
+
+TEST(SymbolTable, FirstValueStaysAndKeysAreExact)
+{
+    SymbolTable symbols;
+    symbols.insert("START", 01000);
+    symbols.insert("START", 02000);
+    symbols.insert("STAR", 03000);
+    symbols.insert("STARTS", 04000);
+    symbols.insert(std::string("A\0B", 3), 05000);
+    EXPECT_EQ(symbols.size(), 4u);
+
+    const struct {
+        const char* name;
+        std::string label;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"the first value stays", "START", 01000},
+        {"a prefix is a label of its own", "STAR", 03000},
+        {"so is a longer label", "STARTS", 04000},
+        {"case matters", "start", std::nullopt},
+        {"no trimming", "START ", std::nullopt},
+        {"a prefix that is no label", "STA", std::nullopt},
+        {"bytes after a NUL count", std::string("A\0B", 3), 05000},
+        {"the text before a NUL is another key", "A", std::nullopt},
+        {"the empty text is not there until inserted", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(symbols.exists(c.label), c.value.has_value());
+        if (c.value)
+            EXPECT_EQ(symbols.get(c.label), *c.value);
+        else
+            EXPECT_THROW(symbols.get(c.label), std::out_of_range);
+    }
+
+    symbols.insert("", 7);
+    EXPECT_TRUE(symbols.exists(""));
+    EXPECT_EQ(symbols.get(""), 7);
+    EXPECT_EQ(symbols.size(), 5u);
+}
+
+TEST(SymbolTable, KeepsItsOwnCopyOfTheText)
+{
+    SymbolTable symbols;
+    std::string line = "LOOP:   BR LOOP";
+    symbols.insert(std::string_view(line).substr(0, 4), 01000);
+    line.replace(0, 4, "WAIT");
+    EXPECT_TRUE(symbols.exists("LOOP"));
+    EXPECT_FALSE(symbols.exists("WAIT"));
+}
+
+TEST(SymbolTable, ClearRemovesEveryLabel)
+{
+    SymbolTable symbols;
+    for (int i = 0; i < 1000; ++i)
+        symbols.insert("L" + std::to_string(i), i);
+    symbols.insert("entry", 0200);
+    symbols.clear();
+    EXPECT_EQ(symbols.size(), 0u);
+    EXPECT_FALSE(symbols.exists("L0"));
+    EXPECT_FALSE(symbols.exists("entry"));
+    EXPECT_EQ(symbols.find_in_any_case("l999"), std::nullopt);
+
+    // A label inserted anew gets its new value, not the one from before the clear.
+    symbols.insert("entry", 0300);
+    EXPECT_EQ(symbols.get("entry"), 0300);
+    EXPECT_EQ(symbols.size(), 1u);
+}
+
+TEST(SymbolTable, FindsALabelInAnyCaseOnlyWhenOneMatches)
+{
+    SymbolTable symbols;
+    symbols.insert("START", 01000);
+    symbols.insert("Loop", 02000);
+    symbols.insert("LOOP", 02002);
+    symbols.insert("a.b$", 03000);
+    symbols.insert("\xC9T\xC9", 04000); // Latin-1 capital E acute: not an ASCII letter
+
+    const struct {
+        const char* name;
+        const char* label;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"exact", "START", 01000},
+        {"source spelling of a folded label", "start", 01000},
+        {"mixed case", "StArT", 01000},
+        {"exact wins over a label in other case", "Loop", 02000},
+        {"the other exact one", "LOOP", 02002},
+        {"two labels equal ignoring case: no pick", "loop", std::nullopt},
+        {"signs other than letters stay as they are", "A.B$", 03000},
+        {"only ASCII letters fold", "\xE9t\xE9", std::nullopt},
+        {"no trimming", "START ", std::nullopt},
+        {"no prefix match", "STAR", std::nullopt},
+        {"empty text", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(symbols.find_in_any_case(c.label), c.value);
+    }
+}
+
+// The label texts may use up at most the table's limit; a label beyond it is refused as
+// memory running out, and what the table held before stays.
+TEST(SymbolTable, RefusesLabelTextBeyondItsLimit)
+{
+    SymbolTable symbols(10);
+    symbols.insert("ABCDE", 1);
+    symbols.insert("FGHIJ", 2);
+    EXPECT_THROW(symbols.insert("K", 3), std::bad_alloc);
+    EXPECT_NO_THROW(symbols.insert("ABCDE", 4)); // present already: takes no room
+    EXPECT_NO_THROW(symbols.insert("", 5));      // the empty text takes none either
+
+    EXPECT_EQ(symbols.size(), 3u);
+    EXPECT_FALSE(symbols.exists("K"));
+    EXPECT_EQ(symbols.get("ABCDE"), 1);
+    EXPECT_EQ(symbols.get("FGHIJ"), 2);
+    EXPECT_EQ(symbols.get(""), 5);
+    EXPECT_EQ(symbols.find_in_any_case("fghij"), 2);
+
+    symbols.clear();
+    EXPECT_NO_THROW(symbols.insert("0123456789", 6));
+    EXPECT_EQ(symbols.get("0123456789"), 6);
+}
+
+// A random label: mostly short ones in the alphabet of listings, some with any bytes, a
+// few long.
+std::string random_label(std::mt19937& random)
+{
+    static const std::string kLabelBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789$.";
+    std::string label;
+    const unsigned kind = random() % 100;
+    if (kind < 90) {
+        label.resize(1 + random() % 8);
+        for (char& c : label)
+            c = kLabelBytes[random() % kLabelBytes.size()];
+    } else {
+        label.resize(kind < 99 ? random() % 40 : 200 + random() % 800);
+        for (char& c : label)
+            c = static_cast<char>(random());
+    }
+    return label;
+}
+
+std::string with_case_flipped(std::string label)
+{
+    for (char& c : label)
+        c = ascii::is_upper(c) ? ascii::to_lower(c) : ascii::to_upper(c);
+    return label;
+}
+
+std::string folded(std::string label)
+{
+    for (char& c : label)
+        c = ascii::to_upper(c);
+    return label;
+}
+
+// Plain maps of the same inserts: by label, and the labels by their text in capitals.
+struct Model {
+    std::map<std::string, std::int32_t> values;
+    std::map<std::string, std::vector<std::string>> by_folded;
+
+    void insert(const std::string& label, std::int32_t value)
+    {
+        if (values.emplace(label, value).second)
+            by_folded[folded(label)].push_back(label);
+    }
+
+    // What find_in_any_case must answer.
+    std::optional<std::int32_t> in_any_case(const std::string& label) const
+    {
+        if (const auto exact = values.find(label); exact != values.end())
+            return exact->second;
+        const auto variants = by_folded.find(folded(label));
+        if (variants == by_folded.end() || variants->second.size() != 1)
+            return std::nullopt;
+        return values.at(variants->second.front());
+    }
+};
+
+// Far more labels than any small case: the index grows many times over, and every
+// answer must be what an ordered map of the same inserts gives.
+TEST(SymbolTable, ManyLabelsAnswerAsAMapDoes)
+{
+    constexpr std::size_t kDistinctLabels = 200000;
+    std::mt19937 random(16);
+    SymbolTable symbols;
+    Model model;
+    std::vector<std::string> inserted;
+    const auto insert = [&](const std::string& label) {
+        const auto value = static_cast<std::int32_t>(random());
+        symbols.insert(label, value);
+        model.insert(label, value);
+        inserted.push_back(label);
+    };
+    while (model.values.size() < kDistinctLabels) {
+        insert(random_label(random));
+        const unsigned extra = random() % 50;
+        if (extra < 10) // the same label again, with another value
+            insert(inserted[random() % inserted.size()]);
+        else if (extra == 10) // the same label in other case
+            insert(with_case_flipped(inserted[random() % inserted.size()]));
+    }
+    insert("");
+    ASSERT_EQ(symbols.size(), model.values.size());
+
+    for (const auto& [label, value] : model.values) {
+        ASSERT_TRUE(symbols.exists(label)) << label;
+        ASSERT_EQ(symbols.get(label), value) << label;
+        for (const std::string& near : {label + "X", label.substr(0, label.size() / 2), label + '\0'})
+            ASSERT_EQ(symbols.exists(near), model.values.contains(near)) << near;
+    }
+    for (std::size_t i = 0; i < inserted.size(); i += 2000) {
+        const std::string& label = inserted[i];
+        for (const std::string& typed : {label, with_case_flipped(label)})
+            ASSERT_EQ(symbols.find_in_any_case(typed), model.in_any_case(typed)) << typed;
+    }
+}
+
+} // namespace
