@@ -17,13 +17,7 @@ namespace {
 const char* const kProgramName = "recmint";
 
 // An image with no loaded word at all, not even above the part that is written.
-bool holds_nothing(const MemoryImage& memory)
-{
-    for (const MemoryCell& cell : memory.cells)
-        if (cell.valid)
-            return false;
-    return true;
-}
+bool holds_nothing(const MemoryImage& memory) { return !memory.holds_any_cell(); }
 
 } // namespace
 

@@ -49,10 +49,7 @@ TEST(PapertapeLoader, LoadsTheExampleTape)
     EXPECT_EQ(loaded.messages, "");
     EXPECT_TRUE(image->cell_at(01000).valid);
     EXPECT_EQ(image->cell_at(01000).value, 041101);
-    std::size_t valid_cells = 0;
-    for (const MemoryCell& cell : image->cells)
-        valid_cells += cell.valid;
-    EXPECT_EQ(valid_cells, 1u);
+    EXPECT_EQ(image->count_valid_from(0), 1u);
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols.get("entry"), 512);
 }
