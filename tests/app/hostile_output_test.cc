@@ -389,7 +389,8 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
         {"a few labels fit", labels(1000), {"-cid", "x"}, 0},
         {"four hundred thousand labels do not", labels(400000), {"-cid", "x"}, 1},
         {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, 0},
-        {"a long identifier on two thousand records does not", separate_words(2000), {"-cid", long_identifier}, 1},
+        // 40 MB of text: it is written out as it is made, never held whole.
+        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier}, 0},
     };
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.name);
