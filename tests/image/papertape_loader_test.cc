@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -154,8 +155,9 @@ TEST(PapertapeLoader, ReadsRawBytes)
 }
 
 // A long tape of random blocks, read from a file in chunks, gives what the reader gives
-// when fed from memory, including blocks, mis-sized headers and offsets that straddle
-// the chunks. It ends in a block cut short that began chunks before.
+// when fed from memory one byte at a time, including blocks, mis-sized headers and
+// offsets that straddle the chunks. It ends in a block cut short that began chunks
+// before.
 TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
 {
     std::mt19937 random(4711);
@@ -184,7 +186,7 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
     SymbolTable memory_symbols;
     PapertapeReader reader(*from_memory, &memory_symbols);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(reader.feed(tape));
+    EXPECT_TRUE(std::ranges::all_of(tape, [&reader](std::uint8_t byte) { return reader.feed(byte); }));
     EXPECT_FALSE(reader.end_of_tape());
     const std::string memory_messages = testing::internal::GetCapturedStderr();
 
