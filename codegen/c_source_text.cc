@@ -1,6 +1,8 @@
 #include "codegen/c_source_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "build_config.h"
 #include "codegen/code_image.h"
@@ -39,6 +41,48 @@ void append_octal_constant(TextPieceWriter& out, std::uint64_t value)
 {
     out.append("0");
     out.append_octal(value, 6);
+}
+
+char* put_text(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// The same for the words of a record and their addresses, all below 01000000: exactly
+// seven characters.
+constexpr std::size_t kWordConstantLength = 7;
+char* put_word_constant(char* out, std::uint32_t value)
+{
+    *out++ = '0';
+    return put_octal_digits(out, value, kWordConstantLength - 1);
+}
+
+constexpr unsigned kWordsPerLine = 8;
+constexpr std::string_view kFirstLineStart = "\n    /* ";
+constexpr std::string_view kNextLineStart = ", \n    /* ";
+constexpr std::string_view kAddressEnd = ": */ ";
+constexpr std::string_view kWordSeparator = ", ";
+constexpr std::size_t kWordLineMax = kNextLineStart.size() + kWordConstantLength + kAddressEnd.size() +
+                                     kWordsPerLine * (kWordSeparator.size() + kWordConstantLength);
+
+// One line of up to eight words, headed by the address of its first: the bulk of a file,
+// written in one go.
+void append_word_line(TextPieceWriter& out, const MemoryImage& memory, long address, unsigned words,
+                      bool first_line)
+{
+    out.append_formatted<kWordLineMax>([&](char* at) {
+        at = put_text(at, first_line ? kFirstLineStart : kNextLineStart);
+        at = put_word_constant(at, static_cast<std::uint32_t>(address));
+        at = put_text(at, kAddressEnd);
+        const std::size_t first_cell = MemoryImage::cell_index(address);
+        for (unsigned k = 0; k < words; ++k) {
+            if (k != 0)
+                at = put_text(at, kWordSeparator);
+            at = put_word_constant(at, memory.cell(first_cell + k).value);
+        }
+        return at;
+    });
 }
 
 void append_header(TextPieceWriter& out, const CodeImage& image, const std::string& output_path,
@@ -91,18 +135,8 @@ void append_record(TextPieceWriter& out, const CodeImage& image, unsigned number
     out.append(",     // start address\n    ");
     out.append_decimal_left_aligned(word_count, 7);
     out.append(",     // word count");
-    const std::size_t first_cell = MemoryImage::cell_index(start);
-    for (unsigned k = 0; k < word_count; ++k) {
-        // Eight words to a line, each line headed by the address of its first word.
-        if (k % 8 == 0) {
-            out.append(k == 0 ? "\n    /* " : ", \n    /* ");
-            append_octal_constant(out, static_cast<std::uint64_t>(start + 2L * k));
-            out.append(": */ ");
-        } else {
-            out.append(", ");
-        }
-        append_octal_constant(out, image.memory.cell(first_cell + k).value);
-    }
+    for (unsigned k = 0; k < word_count; k += kWordsPerLine)
+        append_word_line(out, image.memory, start + 2L * k, std::min(kWordsPerLine, word_count - k), k == 0);
     out.append("\n};\n\n");
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Numbers as the generated C file shows them, written straight into a buffer: a file
 // holds tens of thousands of words, and a printf call for each spent most of a run on
@@ -12,16 +14,35 @@
 // supported.
 inline constexpr std::size_t kNumberTextMax = 24;
 
+// "00" to "77": the two octal digits of each six bits, so that a word's six digits take
+// three look-ups.
+inline constexpr std::array<char, 128> kOctalDigitPairs = [] {
+    std::array<char, 128> pairs{};
+    for (std::size_t bits = 0; bits < 64; ++bits) {
+        pairs[2 * bits] = static_cast<char>('0' + bits / 8);
+        pairs[2 * bits + 1] = static_cast<char>('0' + bits % 8);
+    }
+    return pairs;
+}();
+
+// The lowest `digits` octal digits of value, zeros included.
+inline char* put_octal_digits(char* out, std::uint64_t value, unsigned digits)
+{
+    unsigned left = digits;
+    for (; left >= 2; left -= 2, value >>= 6)
+        std::memcpy(out + left - 2, &kOctalDigitPairs[2 * (value & 63)], 2);
+    if (left == 1)
+        out[0] = static_cast<char>('0' + (value & 7));
+    return out + digits;
+}
+
 // As printf's "%0*llo": the octal digits of value, with zeros before them up to
 // min_digits digits.
 inline char* put_octal(char* out, std::uint64_t value, unsigned min_digits)
 {
     // Three bits to an octal digit; 0 has the one digit 0.
     const auto needed = static_cast<unsigned>((std::bit_width(value | 1) + 2) / 3);
-    char* const end = out + std::max(needed, min_digits);
-    for (char* at = end; at != out; value >>= 3)
-        *--at = static_cast<char>('0' + (value & 7));
-    return end;
+    return put_octal_digits(out, value, std::max(needed, min_digits));
 }
 
 // As printf's "%0*llu": the decimal digits of value, with zeros before them up to

@@ -35,41 +35,43 @@ public:
         }
     }
 
+    // Appends what put writes: put(out) writes at most MaxLength characters at out and
+    // returns their end. Where they surely fit, put writes straight into the piece, else
+    // into a copy that append splits.
+    template <std::size_t MaxLength, typename Put>
+    void append_formatted(Put put)
+    {
+        char* const at = piece_.get() + used_;
+        if (kPieceBytes - used_ >= MaxLength) {
+            used_ += static_cast<std::size_t>(put(at) - at);
+        } else {
+            char text[MaxLength];
+            append(std::string_view(text, static_cast<std::size_t>(put(text) - text)));
+        }
+    }
+
     // Numbers as number_text.h writes them.
     void append_octal(std::uint64_t value, unsigned min_digits)
     {
-        append_number([=](char* out) { return put_octal(out, value, min_digits); });
+        append_formatted<kNumberTextMax>([=](char* out) { return put_octal(out, value, min_digits); });
     }
     void append_decimal(std::uint64_t value, unsigned min_digits)
     {
-        append_number([=](char* out) { return put_decimal(out, value, min_digits); });
+        append_formatted<kNumberTextMax>([=](char* out) { return put_decimal(out, value, min_digits); });
     }
     void append_signed_decimal(std::int64_t value, unsigned width)
     {
-        append_number([=](char* out) { return put_signed_decimal(out, value, width); });
+        append_formatted<kNumberTextMax>([=](char* out) { return put_signed_decimal(out, value, width); });
     }
     void append_decimal_left_aligned(std::uint64_t value, unsigned width)
     {
-        append_number([=](char* out) { return put_decimal_left_aligned(out, value, width); });
+        append_formatted<kNumberTextMax>([=](char* out) { return put_decimal_left_aligned(out, value, width); });
     }
 
     // Hands on the rest of the text, if any; nothing may be appended after it.
     void finish();
 
 private:
-    // A number goes straight into the piece where it surely fits, else by way of a copy
-    // that append splits.
-    template <typename Put>
-    void append_number(Put put)
-    {
-        char* const at = piece_.get() + used_;
-        if (kPieceBytes - used_ >= kNumberTextMax) {
-            used_ += static_cast<std::size_t>(put(at) - at);
-        } else {
-            char text[kNumberTextMax];
-            append(std::string_view(text, static_cast<std::size_t>(put(text) - text)));
-        }
-    }
 
     void append_across_pieces(std::string_view text);
 
