@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
+
+std::unique_ptr<std::uint16_t[], MemoryImage::FreeValues> MemoryImage::zeroed_values()
+{
+    auto* const values = static_cast<std::uint16_t*>(std::calloc(kImageCells, sizeof(std::uint16_t)));
+    if (values == nullptr)
+        throw std::bad_alloc();
+    return std::unique_ptr<std::uint16_t[], FreeValues>(values);
+}
 
 void MemoryImage::clear() { valid_.fill(0); }
 

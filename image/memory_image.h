@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -68,6 +70,13 @@ private:
     void mark_valid(std::size_t index) { valid_[index / kFlagsPerWord] |= flag_bit(index); }
     std::size_t find_flag(std::size_t from, std::size_t end, bool valid) const;
 
-    std::array<std::uint16_t, kImageCells> values_{};
+    struct FreeValues {
+        void operator()(std::uint16_t* values) const { std::free(values); }
+    };
+    // Zeroed by calloc, which takes pages the system has zeroed without writing them
+    // again: the pages of cells no loader stores into are never touched.
+    static std::unique_ptr<std::uint16_t[], FreeValues> zeroed_values();
+
+    std::unique_ptr<std::uint16_t[], FreeValues> values_ = zeroed_values();
     std::array<FlagWord, kImageCells / kFlagsPerWord> valid_{};
 };
