@@ -38,31 +38,39 @@ void MemoryImage::store_byte(long address, std::uint8_t byte)
 
 void MemoryImage::store_bytes(long address, std::span<const std::uint8_t> bytes)
 {
-    if (address < 0) {
-        const auto below = static_cast<std::size_t>(-address);
-        if (below >= bytes.size())
-            return;
-        bytes = bytes.subspan(below);
-        address = 0;
-    }
-    if (!holds_address(address))
-        return;
-    bytes = bytes.first(std::min(bytes.size(), static_cast<std::size_t>(kHighestAddress + 1 - address)));
     if (bytes.empty())
         return;
+    if (!holds_address(address) || !holds_address(address + static_cast<long>(bytes.size()) - 1)) {
+        // Partly or wholly outside the space: store_byte drops what is outside.
+        for (const std::uint8_t byte : bytes)
+            store_byte(address++, byte);
+        return;
+    }
     // A byte at an odd address shares its word with the byte before it; whole words
     // between the ends are stored at once.
     if (address & 1) {
         store_byte(address++, bytes.front());
         bytes = bytes.subspan(1);
     }
-    std::size_t index = cell_index(address);
-    for (; bytes.size() >= 2; bytes = bytes.subspan(2), ++index) {
-        values_[index] = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-        mark_valid(index);
+    const std::size_t first = cell_index(address);
+    const std::size_t words = bytes.size() / 2;
+    std::uint16_t* const values = &values_[first];
+    for (std::size_t k = 0; k < words; ++k)
+        values[k] = static_cast<std::uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    mark_valid_range(first, first + words);
+    if (bytes.size() % 2 != 0)
+        store_byte(static_cast<long>(first + words) * 2, bytes.back());
+}
+
+void MemoryImage::mark_valid_range(std::size_t first, std::size_t end)
+{
+    while (first < end) {
+        const std::size_t in_word = first % kFlagsPerWord;
+        const std::size_t count = std::min(kFlagsPerWord - in_word, end - first);
+        const FlagWord run = count == kFlagsPerWord ? ~FlagWord{0} : (FlagWord{1} << count) - 1;
+        valid_[first / kFlagsPerWord] |= run << in_word;
+        first += count;
     }
-    if (!bytes.empty())
-        store_byte(static_cast<long>(index) * 2, bytes.front());
 }
 
 bool MemoryImage::holds_any_cell() const
@@ -77,8 +85,11 @@ std::size_t MemoryImage::count_valid_from(std::size_t index) const
     std::size_t word = index / kFlagsPerWord;
     // The flags below index in its own flag word do not count.
     std::size_t count = static_cast<std::size_t>(std::popcount(valid_[word] >> (index % kFlagsPerWord)));
+    // Most flag words of an image are empty, and a popcount without the instruction for
+    // it is a dozen steps.
     while (++word < valid_.size())
-        count += static_cast<std::size_t>(std::popcount(valid_[word]));
+        if (valid_[word] != 0)
+            count += static_cast<std::size_t>(std::popcount(valid_[word]));
     return count;
 }
 

@@ -68,6 +68,8 @@ private:
     static FlagWord flag_bit(std::size_t index) { return FlagWord{1} << (index % kFlagsPerWord); }
     bool is_valid(std::size_t index) const { return (valid_[index / kFlagsPerWord] & flag_bit(index)) != 0; }
     void mark_valid(std::size_t index) { valid_[index / kFlagsPerWord] |= flag_bit(index); }
+    // Marks the cells from first up to end.
+    void mark_valid_range(std::size_t first, std::size_t end);
     std::size_t find_flag(std::size_t from, std::size_t end, bool valid) const;
 
     struct FreeValues {

@@ -87,8 +87,11 @@ bool PapertapeReader::feed(std::span<const std::uint8_t> bytes)
 
 void PapertapeReader::take_data(std::span<const std::uint8_t> data)
 {
+    // Summed in a wider local, which the stores cannot alias, so that the loop is tight.
+    unsigned sum = sum_;
     for (const std::uint8_t byte : data)
-        sum_ = static_cast<std::uint8_t>(sum_ + byte);
+        sum += byte;
+    sum_ = static_cast<std::uint8_t>(sum);
     image_.store_bytes(address_, data);
     address_ += static_cast<long>(data.size());
     offset_ += static_cast<long long>(data.size());
