@@ -43,19 +43,19 @@ void append_octal_constant(TextPieceWriter& out, std::uint64_t value)
     out.append_octal(value, 6);
 }
 
-char* put_text(char* out, std::string_view text)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-// The same for the words of a record and their addresses, all below 01000000: exactly
-// seven characters.
+// The same for the words of a record and their addresses, all below 01000000, written
+// straight into a buffer: exactly seven characters.
 constexpr std::size_t kWordConstantLength = 7;
 char* put_word_constant(char* out, std::uint32_t value)
 {
     *out++ = '0';
     return put_octal_digits(out, value, kWordConstantLength - 1);
+}
+
+char* put_text(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 constexpr unsigned kWordsPerLine = 8;
@@ -183,8 +183,8 @@ void write_c_source_text(const CodeImage& image, const std::string& output_path,
         const std::size_t past = image.memory.find_invalid(first, end);
         const auto word_count = static_cast<unsigned>(past - first);
         for (unsigned done = 0; done < word_count; done += kMaxRecordWords) {
-            const unsigned piece = std::min(kMaxRecordWords, word_count - done);
-            append_record(out, image, record_count++, 2L * static_cast<long>(first + done), piece);
+            const unsigned record_words = std::min(kMaxRecordWords, word_count - done);
+            append_record(out, image, record_count++, 2L * static_cast<long>(first + done), record_words);
         }
         first = image.memory.find_valid(past, end);
     }
