@@ -41,13 +41,7 @@ const InputKindRules& rules_for(InputKind kind)
 }
 
 // An image with no loaded word at all, not even above the part that is written.
-bool holds_nothing(const MemoryImage& memory)
-{
-    for (const MemoryCell& cell : memory.cells)
-        if (cell.valid)
-            return false;
-    return true;
-}
+bool holds_nothing(const MemoryImage& memory) { return !memory.holds_any_cell(); }
 
 // The same file by device and inode, so also through hard and symbolic links.
 void refuse_to_overwrite_input(const std::string& input_path, const std::string& output_path)

@@ -1,168 +1,203 @@
 #include "codegen/c_source_text.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
+#include <cstring>
+#include <string_view>
 
 #include "build_config.h"
 #include "codegen/code_image.h"
 
 namespace {
 
-// printf-style append to a string.
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
-void appendf(std::string& out, const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (length < 0)
-        return;
-    if (static_cast<std::size_t>(length) < sizeof buffer) {
-        out.append(buffer, static_cast<std::size_t>(length));
-        return;
-    }
-    std::vector<char> large(static_cast<std::size_t>(length) + 1);
-    va_start(args, format);
-    std::vsnprintf(large.data(), large.size(), format, args);
-    va_end(args);
-    out.append(large.data(), static_cast<std::size_t>(length));
-}
-
 // Texts from the command line go into the header comment. The compiler joins a backslash
 // and a line end and replaces trigraphs before it looks for the comment's end, so every
 // control character is written as its C escape, and "*/", "/*" and "??" are broken with a
 // backslash: no argument can end the comment, and none makes the compiler warn about it.
-std::string comment_safe(const std::string& text)
+void append_comment_safe(TextPieceWriter& out, const std::string& text)
 {
-    std::string safe;
-    safe.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         if (c == '\n') {
-            safe += "\\n";
+            out.append("\\n");
         } else if (c == '\r') {
-            safe += "\\r";
+            out.append("\\r");
         } else if (c == '\t') {
-            safe += "\\t";
+            out.append("\\t");
         } else if (c < 0x20 || c == 0x7F) {
-            appendf(safe, "\\%03o", static_cast<unsigned>(c));
+            out.append("\\");
+            out.append_octal(c, 3);
         } else {
-            safe += static_cast<char>(c);
+            out.append(std::string_view(&text[i], 1));
             if ((c == '*' && next == '/') || (c == '/' && next == '*') || (c == '?' && next == '?'))
-                safe += '\\';
+                out.append("\\");
         }
     }
-    return safe;
 }
 
-void append_header(std::string& out, const CodeImage& image, const std::string& output_path,
+// An address or word as the file shows it: a C octal constant of at least seven
+// characters.
+void append_octal_constant(TextPieceWriter& out, std::uint64_t value)
+{
+    out.append("0");
+    out.append_octal(value, 6);
+}
+
+// The same for the words of a record and their addresses, all below 01000000, written
+// straight into a buffer: exactly seven characters.
+constexpr std::size_t kWordConstantLength = 7;
+char* put_word_constant(char* out, std::uint32_t value)
+{
+    *out++ = '0';
+    return put_octal_digits(out, value, kWordConstantLength - 1);
+}
+
+char* put_text(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+constexpr unsigned kWordsPerLine = 8;
+constexpr std::string_view kFirstLineStart = "\n    /* ";
+constexpr std::string_view kNextLineStart = ", \n    /* ";
+constexpr std::string_view kAddressEnd = ": */ ";
+constexpr std::string_view kWordSeparator = ", ";
+constexpr std::size_t kWordLineMax = kNextLineStart.size() + kWordConstantLength + kAddressEnd.size() +
+                                     kWordsPerLine * (kWordSeparator.size() + kWordConstantLength);
+
+// One line of up to eight words, headed by the address of its first: the bulk of a file,
+// written in one go.
+void append_word_line(TextPieceWriter& out, const MemoryImage& memory, long address, unsigned words,
+                      bool first_line)
+{
+    out.append_formatted<kWordLineMax>([&](char* at) {
+        at = put_text(at, first_line ? kFirstLineStart : kNextLineStart);
+        at = put_word_constant(at, static_cast<std::uint32_t>(address));
+        at = put_text(at, kAddressEnd);
+        const std::size_t first_cell = MemoryImage::cell_index(address);
+        for (unsigned k = 0; k < words; ++k) {
+            if (k != 0)
+                at = put_text(at, kWordSeparator);
+            at = put_word_constant(at, memory.cell(first_cell + k).value);
+        }
+        return at;
+    });
+}
+
+void append_header(TextPieceWriter& out, const CodeImage& image, const std::string& output_path,
                    const std::string& command_line_echo, const std::tm& at)
 {
-    appendf(out, "/* %s - format records to hold loadable PDP-11 binary code\n",
-            comment_safe(output_path).c_str());
-    out += "   Loads only into first 56k page\n";
-    appendf(out, "   Platform    : %s\n", image.platform.c_str());
-    appendf(out, "   Memory space: %s\n", image.data_attribute.c_str());
-    appendf(out, "   Generated by: %s\n", comment_safe(command_line_echo).c_str());
+    out.append("/* ");
+    append_comment_safe(out, output_path);
+    out.append(" - format records to hold loadable PDP-11 binary code\n"
+               "   Loads only into first 56k page\n"
+               "   Platform    : ");
+    out.append(image.platform);
+    out.append("\n   Memory space: ");
+    out.append(image.data_attribute);
+    out.append("\n   Generated by: ");
+    append_comment_safe(out, command_line_echo);
+    out.append("\n   Generated at: ");
     // The year in a wider type: tm_year + 1900 overflows an int for the far future.
-    appendf(out, "   Generated at: %04lld-%02d-%02d %02d:%02d:%02d\n", at.tm_year + 1900LL,
-            at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min, at.tm_sec);
-    out += "   Contact     : " RECMINT_CONTACT "\n";
-    out += "*/\n";
-    out += "#include \"pdp11data.h\"\n";
-    out += "\n";
-    out += "/* define non-contiguous blocks */\n";
-}
-
-void append_record(std::string& out, const CodeImage& image, const std::string& name,
-                   long start, unsigned word_count)
-{
-    appendf(out, "static const %s Pdp11DataRecord %s = {\n", image.data_attribute.c_str(),
-            name.c_str());
-    appendf(out, "    0%06lo,     // start address\n", static_cast<unsigned long>(start));
-    appendf(out, "    %-7u,     // word count", word_count);
-    const char* separator = "";
-    for (unsigned k = 0; k < word_count; ++k) {
-        const long address = start + 2L * k;
-        if (k % 8 == 0) {
-            appendf(out, "%s\n    /* 0%06lo: */ ", separator, static_cast<unsigned long>(address));
-            separator = "";
-        }
-        appendf(out, "%s0%06o", separator, static_cast<unsigned>(image.memory.cell_at(address).value));
-        separator = ", ";
+    out.append_signed_decimal(at.tm_year + 1900LL, 4);
+    const int rest[] = {at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min, at.tm_sec};
+    const char* const separators[] = {"-", "-", " ", ":", ":"};
+    for (std::size_t k = 0; k < std::size(rest); ++k) {
+        out.append(separators[k]);
+        out.append_signed_decimal(rest[k], 2);
     }
-    out += "\n};\n\n";
+    out.append("\n"
+               "   Contact     : " RECMINT_CONTACT "\n"
+               "*/\n"
+               "#include \"pdp11data.h\"\n"
+               "\n"
+               "/* define non-contiguous blocks */\n");
 }
 
-void append_record_list(std::string& out, const CodeImage& image,
-                        const std::vector<std::string>& record_names)
+// Records are named after the list and numbered from 00 in the order they are written.
+void append_record_name(TextPieceWriter& out, const CodeImage& image, unsigned number)
 {
-    out += "/* Link all records into one list */\n";
-    appendf(out, "const %s Pdp11DataRecordList %s = {\n", image.data_attribute.c_str(),
-            image.record_list_identifier.c_str());
+    out.append(image.record_list_identifier);
+    out.append("Record");
+    out.append_decimal(number, 2);
+}
+
+void append_record(TextPieceWriter& out, const CodeImage& image, unsigned number, long start,
+                   unsigned word_count)
+{
+    out.append("static const ");
+    out.append(image.data_attribute);
+    out.append(" Pdp11DataRecord ");
+    append_record_name(out, image, number);
+    out.append(" = {\n    ");
+    append_octal_constant(out, static_cast<std::uint64_t>(start));
+    out.append(",     // start address\n    ");
+    out.append_decimal_left_aligned(word_count, 7);
+    out.append(",     // word count");
+    for (unsigned k = 0; k < word_count; k += kWordsPerLine)
+        append_word_line(out, image.memory, start + 2L * k, std::min(kWordsPerLine, word_count - k), k == 0);
+    out.append("\n};\n\n");
+}
+
+void append_record_list(TextPieceWriter& out, const CodeImage& image, unsigned record_count)
+{
+    out.append("/* Link all records into one list */\nconst ");
+    out.append(image.data_attribute);
+    out.append(" Pdp11DataRecordList ");
+    out.append(image.record_list_identifier);
+    out.append(" = {\n    ");
     // 1 is odd, so no real entry point; it is how "none" is written throughout.
-    const unsigned entry = static_cast<unsigned>(image.entry_address);
+    append_octal_constant(out, static_cast<std::uint32_t>(image.entry_address));
     if (image.entry_address == CodeImage::kNoEntryAddress)
-        appendf(out, "    0%06o,    // odd = no execution entry address specified\n", entry);
+        out.append(",    // odd = no execution entry address specified\n    ");
     else
-        appendf(out, "    0%06o,    // execution entry address\n", entry);
-    appendf(out, "    %-7u,    // record count", static_cast<unsigned>(record_names.size()));
-    const char* separator = "\n    ";
-    for (const std::string& name : record_names) {
-        appendf(out, "%s&%s", separator, name.c_str());
-        separator = ",\n    ";
+        out.append(",    // execution entry address\n    ");
+    out.append_decimal_left_aligned(record_count, 7);
+    out.append(",    // record count");
+    for (unsigned number = 0; number < record_count; ++number) {
+        out.append(number == 0 ? "\n    &" : ",\n    &");
+        append_record_name(out, image, number);
     }
-    out += "\n};\n";
-    out += "\n";
+    out.append("\n};\n\n");
 }
 
 } // namespace
 
 unsigned count_words_beyond_writer_limit(const CodeImage& image)
 {
-    unsigned count = 0;
-    for (std::size_t k = kWriterLimit / 2; k < MemoryImage::kImageCells; ++k)
-        count += image.memory.cell(k).valid ? 1 : 0;
-    return count;
+    return static_cast<unsigned>(image.memory.count_valid_from(MemoryImage::cell_index(kWriterLimit)));
+}
+
+void write_c_source_text(const CodeImage& image, const std::string& output_path,
+                         const std::string& command_line_echo, const std::tm& generated_at,
+                         const TextPieceWriter::Sink& sink)
+{
+    TextPieceWriter out(sink);
+    append_header(out, image, output_path, command_line_echo, generated_at);
+
+    // A block is a maximal run of valid words below the limit.
+    const std::size_t end = MemoryImage::cell_index(kWriterLimit);
+    unsigned record_count = 0;
+    for (std::size_t first = image.memory.find_valid(0, end); first < end;) {
+        const std::size_t past = image.memory.find_invalid(first, end);
+        const auto word_count = static_cast<unsigned>(past - first);
+        for (unsigned done = 0; done < word_count; done += kMaxRecordWords) {
+            const unsigned record_words = std::min(kMaxRecordWords, word_count - done);
+            append_record(out, image, record_count++, 2L * static_cast<long>(first + done), record_words);
+        }
+        first = image.memory.find_valid(past, end);
+    }
+
+    append_record_list(out, image, record_count);
+    out.finish();
 }
 
 std::string format_c_source(const CodeImage& image, const std::string& output_path,
                             const std::string& command_line_echo, const std::tm& generated_at)
 {
-    std::string out;
-    out.reserve(4096);
-    append_header(out, image, output_path, command_line_echo, generated_at);
-
-    std::vector<std::string> record_names;
-    long scan_start = 0;
-    while (scan_start < kWriterLimit) {
-        // A block is a maximal run of valid words; the invalid word that ends it is
-        // passed over.
-        long address = scan_start;
-        unsigned word_count = 0;
-        while (address < kWriterLimit && image.memory.cell_at(address).valid) {
-            ++word_count;
-            address += 2;
-        }
-        const long next_scan_start = address < kWriterLimit ? address + 2 : kWriterLimit;
-
-        for (unsigned done = 0; done < word_count; done += kMaxRecordWords) {
-            const unsigned piece = std::min(kMaxRecordWords, word_count - done);
-            std::string name = image.record_list_identifier + "Record";
-            appendf(name, "%02u", static_cast<unsigned>(record_names.size()));
-            append_record(out, image, name, scan_start + 2L * done, piece);
-            record_names.push_back(std::move(name));
-        }
-        scan_start = next_scan_start;
-    }
-
-    append_record_list(out, image, record_names);
-    return out;
+    std::string text;
+    write_c_source_text(image, output_path, command_line_echo, generated_at,
+                        [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string>
 
+#include "codegen/text_piece_writer.h"
+
 class CodeImage;
 
 // Words at this byte address and above are never written: the target loads only the
@@ -13,8 +15,15 @@ constexpr long kWriterLimit = 0160000;
 // blocks are split into records of this many words.
 constexpr unsigned kMaxRecordWords = 8192;
 
-// Builds the whole text of the generated C file. generated_at is the time shown in the
-// header, already broken down in the zone it is to be shown in.
+// Makes the whole text of the generated C file and hands it to sink in pieces of
+// TextPieceWriter::kPieceBytes as it goes, so that the memory it takes does not grow
+// with the text. generated_at is the time shown in the header, already broken down in
+// the zone it is to be shown in.
+void write_c_source_text(const CodeImage& image, const std::string& output_path,
+                         const std::string& command_line_echo, const std::tm& generated_at,
+                         const TextPieceWriter::Sink& sink);
+
+// The same text as one string.
 std::string format_c_source(const CodeImage& image, const std::string& output_path,
                             const std::string& command_line_echo, const std::tm& generated_at);
 

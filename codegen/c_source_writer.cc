@@ -19,6 +19,7 @@ void CodeImage::write_c_source(const std::string& output_path,
                      left_out);
 
     OutputFile file(output_path);
-    file.write(format_c_source(*this, output_path, command_line_echo, generated_at));
+    write_c_source_text(*this, output_path, command_line_echo, generated_at,
+                        [&file](std::string_view piece) { file.write(piece); });
     file.commit();
 }

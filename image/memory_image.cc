@@ -1,28 +1,108 @@
 #include "image/memory_image.h"
 
-void MemoryImage::clear()
+#include <algorithm>
+#include <bit>
+#include <new>
+
+std::unique_ptr<std::uint16_t[], MemoryImage::FreeValues> MemoryImage::zeroed_values()
 {
-    for (MemoryCell& cell : cells)
-        cell.valid = false;
+    auto* const values = static_cast<std::uint16_t*>(std::calloc(kImageCells, sizeof(std::uint16_t)));
+    if (values == nullptr)
+        throw std::bad_alloc();
+    return std::unique_ptr<std::uint16_t[], FreeValues>(values);
 }
+
+void MemoryImage::clear() { valid_.fill(0); }
 
 void MemoryImage::store_word(long address, std::uint16_t word)
 {
     if (!holds_address(address))
         return;
-    MemoryCell& cell = cells[static_cast<std::size_t>(address) >> 1];
-    cell.value = word;
-    cell.valid = true;
+    const std::size_t index = cell_index(address);
+    values_[index] = word;
+    mark_valid(index);
 }
 
 void MemoryImage::store_byte(long address, std::uint8_t byte)
 {
     if (!holds_address(address))
         return;
-    MemoryCell& cell = cells[static_cast<std::size_t>(address) >> 1];
+    const std::size_t index = cell_index(address);
+    std::uint16_t& value = values_[index];
     if (address & 1)
-        cell.value = static_cast<std::uint16_t>((cell.value & 0x00FF) | (byte << 8));
+        value = static_cast<std::uint16_t>((value & 0x00FF) | (byte << 8));
     else
-        cell.value = static_cast<std::uint16_t>((cell.value & 0xFF00) | byte);
-    cell.valid = true;
+        value = static_cast<std::uint16_t>((value & 0xFF00) | byte);
+    mark_valid(index);
+}
+
+void MemoryImage::store_bytes(long address, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return;
+    if (!holds_address(address) || !holds_address(address + static_cast<long>(bytes.size()) - 1)) {
+        // Partly or wholly outside the space: store_byte drops what is outside.
+        for (const std::uint8_t byte : bytes)
+            store_byte(address++, byte);
+        return;
+    }
+    // A byte at an odd address shares its word with the byte before it; whole words
+    // between the ends are stored at once.
+    if (address & 1) {
+        store_byte(address++, bytes.front());
+        bytes = bytes.subspan(1);
+    }
+    const std::size_t first = cell_index(address);
+    const std::size_t words = bytes.size() / 2;
+    std::uint16_t* const values = &values_[first];
+    for (std::size_t k = 0; k < words; ++k)
+        values[k] = static_cast<std::uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    mark_valid_range(first, first + words);
+    if (bytes.size() % 2 != 0)
+        store_byte(static_cast<long>(first + words) * 2, bytes.back());
+}
+
+void MemoryImage::mark_valid_range(std::size_t first, std::size_t end)
+{
+    while (first < end) {
+        const std::size_t in_word = first % kFlagsPerWord;
+        const std::size_t count = std::min(kFlagsPerWord - in_word, end - first);
+        const FlagWord run = count == kFlagsPerWord ? ~FlagWord{0} : (FlagWord{1} << count) - 1;
+        valid_[first / kFlagsPerWord] |= run << in_word;
+        first += count;
+    }
+}
+
+bool MemoryImage::holds_any_cell() const
+{
+    return std::ranges::any_of(valid_, [](FlagWord flags) { return flags != 0; });
+}
+
+std::size_t MemoryImage::count_valid_from(std::size_t index) const
+{
+    if (index >= kImageCells)
+        return 0;
+    std::size_t word = index / kFlagsPerWord;
+    // The flags below index in its own flag word do not count.
+    std::size_t count = static_cast<std::size_t>(std::popcount(valid_[word] >> (index % kFlagsPerWord)));
+    // Most flag words of an image are empty, and a popcount without the instruction for
+    // it is a dozen steps.
+    while (++word < valid_.size())
+        if (valid_[word] != 0)
+            count += static_cast<std::size_t>(std::popcount(valid_[word]));
+    return count;
+}
+
+std::size_t MemoryImage::find_flag(std::size_t from, std::size_t end, bool valid) const
+{
+    end = std::min(end, kImageCells);
+    while (from < end) {
+        // The flags from `from` on, a set bit for each cell of the kind looked for.
+        const FlagWord flags = (valid ? valid_[from / kFlagsPerWord] : ~valid_[from / kFlagsPerWord]) >>
+                               (from % kFlagsPerWord);
+        if (flags != 0)
+            return std::min(end, from + static_cast<std::size_t>(std::countr_zero(flags)));
+        from += kFlagsPerWord - from % kFlagsPerWord;
+    }
+    return end;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 
 class SymbolTable;
@@ -14,7 +18,9 @@ struct MemoryCell {
 };
 
 // The 18-bit PDP-11 byte address space, 0 to 0777777, as one flat array of word cells.
-// The byte at address a lives in cell a / 2. Stores outside the space are dropped.
+// The byte at address a lives in cell a / 2. Stores outside the space are dropped. The
+// values and the valid flags are kept apart, a flag to a bit, so that the image is small
+// and questions about the flags of many cells are answered 64 cells at a time.
 class MemoryImage {
 public:
     static constexpr std::size_t kImageCells = 0x20000;
@@ -28,11 +34,23 @@ public:
     void store_word(long address, std::uint16_t word);
     // Stores one byte into its half of cell a / 2; the other half keeps its value.
     void store_byte(long address, std::uint8_t byte);
+    // Stores bytes[k] at address + k for each k, as store_byte does one at a time.
+    void store_bytes(long address, std::span<const std::uint8_t> bytes);
 
     static bool holds_address(long address) { return address >= 0 && address <= kHighestAddress; }
+    static std::size_t cell_index(long address) { return static_cast<std::size_t>(address) >> 1; }
 
-    const MemoryCell& cell(std::size_t index) const { return cells[index]; }
-    const MemoryCell& cell_at(long address) const { return cells[static_cast<std::size_t>(address) >> 1]; }
+    MemoryCell cell(std::size_t index) const { return {is_valid(index), values_[index]}; }
+    MemoryCell cell_at(long address) const { return cell(cell_index(address)); }
+
+    // True when a loader stored anything at all.
+    bool holds_any_cell() const;
+    // The number of valid cells at index and above.
+    std::size_t count_valid_from(std::size_t index) const;
+    // The first valid cell, or the first one not valid, at from or above and below end;
+    // end when there is none.
+    std::size_t find_valid(std::size_t from, std::size_t end) const { return find_flag(from, end, true); }
+    std::size_t find_invalid(std::size_t from, std::size_t end) const { return find_flag(from, end, false); }
 
     // Reads a MACRO-11 listing into the image and its labels into symbols (when given).
     // False only when the file cannot be opened or read; the loader prints why.
@@ -43,5 +61,24 @@ public:
     // why. Warns when a tape that loads has no end block.
     bool load_papertape(const std::string& path, SymbolTable* symbols);
 
-    std::array<MemoryCell, kImageCells> cells{};
+private:
+    using FlagWord = std::uint64_t;
+    static constexpr std::size_t kFlagsPerWord = 64;
+
+    static FlagWord flag_bit(std::size_t index) { return FlagWord{1} << (index % kFlagsPerWord); }
+    bool is_valid(std::size_t index) const { return (valid_[index / kFlagsPerWord] & flag_bit(index)) != 0; }
+    void mark_valid(std::size_t index) { valid_[index / kFlagsPerWord] |= flag_bit(index); }
+    // Marks the cells from first up to end.
+    void mark_valid_range(std::size_t first, std::size_t end);
+    std::size_t find_flag(std::size_t from, std::size_t end, bool valid) const;
+
+    struct FreeValues {
+        void operator()(std::uint16_t* values) const { std::free(values); }
+    };
+    // Zeroed by calloc, which takes pages the system has zeroed without writing them
+    // again: the pages of cells no loader stores into are never touched.
+    static std::unique_ptr<std::uint16_t[], FreeValues> zeroed_values();
+
+    std::unique_ptr<std::uint16_t[], FreeValues> values_ = zeroed_values();
+    std::array<FlagWord, kImageCells / kFlagsPerWord> valid_{};
 };

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "image/memory_image.h"
 #include "image/papertape_reader.h"
@@ -29,12 +28,13 @@ bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
         symbols->clear();
 
     PapertapeReader reader(*this, symbols);
-    std::vector<std::uint8_t> chunk(kReadChunkBytes);
+    // Not zeroed first: only what fread fills is read.
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunkBytes);
     for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (!reader.feed(std::span<const std::uint8_t>(chunk.data(), got)))
+        const std::size_t got = std::fread(chunk.get(), 1, kReadChunkBytes, file.get());
+        if (!reader.feed(std::span<const std::uint8_t>(chunk.get(), got)))
             return false;
-        if (got < chunk.size())
+        if (got < kReadChunkBytes)
             break;
     }
     // A short read is either the end of the file or a failure (a directory, an I/O

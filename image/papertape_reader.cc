@@ -1,5 +1,6 @@
 #include "image/papertape_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "image/memory_image.h"
@@ -69,11 +70,34 @@ bool PapertapeReader::feed(std::uint8_t byte)
 
 bool PapertapeReader::feed(std::span<const std::uint8_t> bytes)
 {
-    for (std::uint8_t byte : bytes) {
-        if (!feed(byte))
+    while (!bytes.empty()) {
+        if (state_ == TapeState::Data) {
+            // As many of the block's data bytes as there are, at once.
+            const std::size_t run = std::min<std::size_t>(bytes.size(), byte_count_ - bytes_in_block_);
+            take_data(bytes.first(run));
+            bytes = bytes.subspan(run);
+            continue;
+        }
+        if (!feed(bytes.front()))
             return false;
+        bytes = bytes.subspan(1);
     }
     return true;
+}
+
+void PapertapeReader::take_data(std::span<const std::uint8_t> data)
+{
+    // Summed in a wider local, which the stores cannot alias, so that the loop is tight.
+    unsigned sum = sum_;
+    for (const std::uint8_t byte : data)
+        sum += byte;
+    sum_ = static_cast<std::uint8_t>(sum);
+    image_.store_bytes(address_, data);
+    address_ += static_cast<long>(data.size());
+    offset_ += static_cast<long long>(data.size());
+    bytes_in_block_ += static_cast<unsigned>(data.size());
+    if (bytes_in_block_ == byte_count_)
+        state_ = TapeState::Checksum;
 }
 
 bool PapertapeReader::end_of_tape() const

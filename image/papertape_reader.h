@@ -47,7 +47,8 @@ public:
     // is wrong: the tape is then rejected, and nothing more may be fed. A mis-sized block
     // is reported here but rejects the tape only at its end, so that every one is reported.
     bool feed(std::uint8_t byte);
-    // Feeds the bytes in turn, stopping at the first that makes feed() fail.
+    // Feeds the bytes in turn, stopping at the first that makes feed() fail. The data
+    // bytes of a block are taken as one run.
     bool feed(std::span<const std::uint8_t> bytes);
 
     // The verdict once the whole tape has been fed: false when it held a mis-sized block
@@ -60,6 +61,8 @@ public:
 private:
     // Acts on a complete header by its byte count; returns the next state.
     TapeState finish_header();
+    // Stores data bytes of the current block, no more than it has left, and sums them.
+    void take_data(std::span<const std::uint8_t> data);
 
     MemoryImage& image_;
     SymbolTable* symbols_;

@@ -333,17 +333,17 @@ TEST(HostileOutput, SignalsIgnoredAtTheStartStayIgnored)
         const char* binary;
     } set_ups[] = {{[] {}, RECMINT_BINARY}, {without_unnamed_files, kPreloadableBinary}};
     std::mt19937 random(17);
-    for (const auto& [set_up, binary] : set_ups) {
+    for (const auto& run : set_ups) {
         TempDir dir;
         write_listing(dir / "in.lst", 28672);
         for (int attempt = 0; attempt < 12; ++attempt) {
             SCOPED_TRACE(attempt);
             const Options here{dir.path(),
-                               [&set_up] {
-                                   set_up();
+                               [&run] {
+                                   run.set_up();
                                    std::signal(SIGHUP, SIG_IGN); // as nohup leaves it
                                },
-                               binary};
+                               run.binary};
             const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             kill(child, SIGHUP);
@@ -398,7 +398,8 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
         {"a few labels fit", labels(1000), {"-cid", "x"}, 0},
         {"six hundred thousand labels do not", labels(600000), {"-cid", "x"}, 1},
         {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, 0},
-        {"a long identifier on two thousand records does not", separate_words(2000), {"-cid", long_identifier}, 1},
+        // 40 MB of text: it is written out as it is made, never held whole.
+        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier}, 0},
     };
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "build_config.h"
 #include "test_util.h"
@@ -161,6 +164,34 @@ TEST(CSourceWriter, LongBlocksAreSplitIntoRecordsTheTargetCanHold)
     EXPECT_NE(body.find("    /* 0040000: */ 0040000, 0040002,"), std::string::npos);
     EXPECT_NE(body.find("    4      ,    // record count"), std::string::npos);
     EXPECT_EQ(body.find("Record04"), std::string::npos);
+}
+
+TEST(CSourceWriter, TheFileIsTheTextHandedOnInFullPieces)
+{
+    // Far more than one piece: every word below the limit, and a long identifier in each
+    // of the many record names.
+    auto image = make_image();
+    image->record_list_identifier = std::string(1000, 'r');
+    for (long address = 0; address < kWriterLimit; address += 2)
+        if (address % 0400 != 0)
+            image->memory.store_word(address, static_cast<std::uint16_t>(address * 5));
+
+    std::vector<std::string> pieces;
+    const std::time_t epoch = 1766311200;
+    std::tm at{};
+    gmtime_r(&epoch, &at);
+    write_c_source_text(*image, "out.c", kEcho, at,
+                        [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    ASSERT_GT(pieces.size(), 10u);
+    std::string joined;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k + 1 < pieces.size()) {
+            EXPECT_EQ(pieces[k].size(), TextPieceWriter::kPieceBytes) << "piece " << k;
+        }
+        joined += pieces[k];
+    }
+    EXPECT_TRUE(joined == format_c_source(*image, "out.c", kEcho, at));
+    EXPECT_TRUE(with_default_contact(joined) == generate(*image, "out.c"));
 }
 
 TEST(CSourceWriter, WordsAtTheTopOfTheSpaceAreCountedInAWarning)

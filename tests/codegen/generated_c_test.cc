@@ -39,7 +39,7 @@ std::string expected_walk(const CodeImage& image)
     std::snprintf(line, sizeof line, "entry %lo\n", static_cast<unsigned long>(image.entry_address));
     std::string walk = line;
     for (long address = 0; address < 0160000; address += 2) {
-        const MemoryCell& cell = image.memory.cell_at(address);
+        const MemoryCell cell = image.memory.cell_at(address);
         if (!cell.valid)
             continue;
         std::snprintf(line, sizeof line, "%06lo %06o\n", static_cast<unsigned long>(address),

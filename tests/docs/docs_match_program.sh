@@ -127,12 +127,12 @@ grep -qF "recmint: write error on standard output: No space left on device" stde
     fail "no write error on standard output"
 documented "recmint: write error on standard output:"
 
-# Out of memory: a long identifier named in every one of two thousand records, under a
-# limit that a small conversion fits in (a sanitized build fits in none: skipped there).
-awk 'BEGIN { for (k = 0; k < 2000; ++k) printf "%8d %06o %06o\n", k + 1, 4 * k, k }' >records.lst
-long_id=$(head -c 100000 /dev/zero | tr '\0' i)
+# Out of memory: a million labels, under a limit that a small conversion fits in (a
+# sanitized build fits in none: skipped there).
+awk 'BEGIN { for (k = 0; k < 1000000; ++k)
+    printf "%8d %06o %06o          L%d:   .WORD 0\n", k + 1, (2 * k) % 65536, k % 65536, k }' >labels.lst
 if (ulimit -v 24576 && "$recmint" -ml hello.lst $out >/dev/null 2>&1); then
-    (ulimit -v 24576 && exec "$recmint" -ml records.lst -cs out.c -cid "$long_id") >/dev/null 2>stderr
+    (ulimit -v 24576 && exec "$recmint" -ml labels.lst -cs out.c -cid x) >/dev/null 2>stderr
     [ $? -eq 1 ] || fail "status not 1 when out of memory"
     grep -qF "ERROR: Out of memory" stderr || fail "no Out of memory error"
 fi

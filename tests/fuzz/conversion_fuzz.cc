@@ -87,7 +87,7 @@ void check_round_trip(const CodeImage& image, const std::string& text, bool entr
         std::abort();
     std::size_t valid_words = 0;
     for (long address = 0; address < 0160000; address += 2) {
-        const MemoryCell& cell = image.memory.cell_at(address);
+        const MemoryCell cell = image.memory.cell_at(address);
         if (!cell.valid)
             continue;
         ++valid_words;

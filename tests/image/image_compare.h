@@ -28,8 +28,8 @@ inline ImageWords loaded_words(const MemoryImage& memory)
 inline long first_difference(const MemoryImage& actual, const MemoryImage& expected)
 {
     for (std::size_t index = 0; index < MemoryImage::kImageCells; ++index) {
-        const MemoryCell& a = actual.cell(index);
-        const MemoryCell& e = expected.cell(index);
+        const MemoryCell a = actual.cell(index);
+        const MemoryCell e = expected.cell(index);
         if (a.valid != e.valid || a.value != e.value)
             return static_cast<long>(index * 2);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -49,10 +50,7 @@ TEST(PapertapeLoader, LoadsTheExampleTape)
     EXPECT_EQ(loaded.messages, "");
     EXPECT_TRUE(image->cell_at(01000).valid);
     EXPECT_EQ(image->cell_at(01000).value, 041101);
-    std::size_t valid_cells = 0;
-    for (const MemoryCell& cell : image->cells)
-        valid_cells += cell.valid;
-    EXPECT_EQ(valid_cells, 1u);
+    EXPECT_EQ(image->count_valid_from(0), 1u);
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols.get("entry"), 512);
 }
@@ -157,8 +155,9 @@ TEST(PapertapeLoader, ReadsRawBytes)
 }
 
 // A long tape of random blocks, read from a file in chunks, gives what the reader gives
-// when fed from memory, including blocks, mis-sized headers and offsets that straddle
-// the chunks. It ends in a block cut short that began chunks before.
+// when fed from memory one byte at a time, including blocks, mis-sized headers and
+// offsets that straddle the chunks. It ends in a block cut short that began chunks
+// before.
 TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
 {
     std::mt19937 random(4711);
@@ -187,7 +186,7 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
     SymbolTable memory_symbols;
     PapertapeReader reader(*from_memory, &memory_symbols);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(reader.feed(tape));
+    EXPECT_TRUE(std::ranges::all_of(tape, [&reader](std::uint8_t byte) { return reader.feed(byte); }));
     EXPECT_FALSE(reader.end_of_tape());
     const std::string memory_messages = testing::internal::GetCapturedStderr();
 

@@ -38,11 +38,20 @@ struct TapeCase {
 
 const std::string kCutMessage = "ERROR: Papertape ends inside the block at file offset ";
 
-// Runs the reader over the whole tape as a loader would, and checks the image cell for
-// cell, the table and the messages.
-void check_case(const TapeCase& tape_case)
+// Feeds the whole tape at once, as a loader feeds what it read, or one byte at a time.
+bool feed_tape(PapertapeReader& reader, const Bytes& tape, bool byte_by_byte)
 {
-    SCOPED_TRACE(tape_case.name);
+    if (!byte_by_byte)
+        return reader.feed(tape);
+    for (const std::uint8_t byte : tape)
+        if (!reader.feed(byte))
+            return false;
+    return true;
+}
+
+void check_case(const TapeCase& tape_case, bool byte_by_byte)
+{
+    SCOPED_TRACE(std::string(tape_case.name) + (byte_by_byte ? ", byte by byte" : ", at once"));
     auto image = std::make_unique<MemoryImage>();
     auto expected = std::make_unique<MemoryImage>();
     for (const auto& [address, byte] : tape_case.stored)
@@ -51,7 +60,7 @@ void check_case(const TapeCase& tape_case)
 
     PapertapeReader reader(*image, &symbols);
     testing::internal::CaptureStderr();
-    const bool result = reader.feed(tape_case.tape) && reader.end_of_tape();
+    const bool result = feed_tape(reader, tape_case.tape, byte_by_byte) && reader.end_of_tape();
     const std::string messages = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, tape_case.result);
@@ -65,6 +74,14 @@ void check_case(const TapeCase& tape_case)
     }
     const long difference = image_compare::first_difference(*image, *expected);
     EXPECT_EQ(difference, -1) << "first wrong word at " << octal(difference);
+}
+
+// Runs the reader over the whole tape, fed at once and fed byte by byte, and checks the
+// image cell for cell, the table and the messages.
+void check_case(const TapeCase& tape_case)
+{
+    for (const bool byte_by_byte : {false, true})
+        check_case(tape_case, byte_by_byte);
 }
 
 TEST(PapertapeReader, StateMachineCorners)
