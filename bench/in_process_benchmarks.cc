@@ -37,7 +37,6 @@ void load(benchmark::State& state, Loader loader, const std::string& path)
 void write_c_source(benchmark::State& state, const std::string& tape, const std::string& output)
 {
     const auto image = std::make_unique<CodeImage>();
-    image->clear();
     if (!image->memory.load_papertape(tape, &image->symbols)) {
         state.SkipWithError("the tape did not load");
         return;

@@ -161,7 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     auto image = std::make_unique<CodeImage>();
-    image->clear();
     if (tape ? !image->memory.load_papertape(input, &image->symbols)
              : !image->memory.load_macro11_listing(input, &image->symbols))
         std::abort(); // the program loaded it
