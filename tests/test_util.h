@@ -22,6 +22,14 @@
 
 namespace test_util {
 
+// The stem followed by the number. Built by appending: g++ 12 warns falsely about a short
+// literal + std::to_string(k) in an optimised build.
+inline std::string numbered(std::string stem, long long number)
+{
+    stem += std::to_string(number);
+    return stem;
+}
+
 inline std::unique_ptr<CodeImage> make_image() { return std::make_unique<CodeImage>(); }
 
 // The word that a PC-relative operand at address holds to reach target: the PC already

@@ -115,14 +115,8 @@ std::function<void(const TempDir&)> appended_to_log(std::string output)
 
 void write_log(const TempDir& dir) { write_file(dir / "log", "keep\n"); }
 
-// The name of link k of a chain. (Built by appending: g++ 12 warns falsely about
-// "l" + std::to_string(k) in an optimised build.)
-std::string link_name(int k)
-{
-    std::string name = "l";
-    name += std::to_string(k);
-    return name;
-}
+// The name of link k of a chain.
+std::string link_name(int k) { return test_util::numbered("l", k); }
 
 void make_link_chain(const TempDir& dir, int links)
 {

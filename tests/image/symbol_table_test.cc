@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../test_util.h"
 #include "common/ascii.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(SymbolTable, ClearRemovesEveryLabel)
 {
     SymbolTable symbols;
     for (int i = 0; i < 1000; ++i)
-        symbols.insert("L" + std::to_string(i), i);
+        symbols.insert(test_util::numbered("L", i), i);
     symbols.insert("entry", 0200);
     symbols.clear();
     EXPECT_EQ(symbols.size(), 0u);
