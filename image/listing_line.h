@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -106,37 +108,46 @@ struct OctalNumber {
 };
 OctalNumber read_any_octal(std::string_view line, std::size_t pos);
 
-// Whether the kCount characters from text on are octal digits and the one behind them is
-// none; every character is tested, with no branch between them.
-template <std::size_t kCount>
-constexpr bool octal_digits_end(const char* text)
+// Eight characters of a line as one number, the first in the lowest byte, whatever the
+// machine's byte order: a field's digits are told apart and converted all at once.
+constexpr std::uint64_t char_at(const char* text, int i)
 {
-    bool digits = !ascii::is_octal_digit(text[kCount]);
-    for (std::size_t i = 0; i < kCount; ++i)
-        digits &= ascii::is_octal_digit(text[i]);
-    return digits;
+    return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+}
+constexpr std::uint64_t eight_chars(const char* text)
+{
+    return char_at(text, 0) | char_at(text, 1) | char_at(text, 2) | char_at(text, 3) | char_at(text, 4) |
+           char_at(text, 5) | char_at(text, 6) | char_at(text, 7);
 }
 
-// The value of the kCount octal digits from text on.
-template <std::size_t kCount>
-constexpr long octal_value(const char* text)
+// How many of the eight characters, from the first on, are octal digits.
+constexpr std::size_t leading_octal_digits(std::uint64_t chars)
 {
-    unsigned long value = 0;
-    for (std::size_t i = 0; i < kCount; ++i)
-        value = value << 3 | (static_cast<unsigned char>(text[i]) & 7u);
-    return static_cast<long>(value);
+    // A byte becomes 0 exactly where its character is '0' to '7' (0x30 to 0x37).
+    const std::uint64_t not_octal = (chars ^ 0x3030303030303030) & 0xF8F8F8F8F8F8F8F8;
+    return static_cast<std::size_t>(std::countr_zero(not_octal)) / 8;
+}
+
+// The value of the first count (1 to 8) characters, which are octal digits.
+constexpr long leading_octal_value(std::uint64_t chars, std::size_t count)
+{
+    // The digits' values, moved up to the last count bytes; then each pair of neighbouring
+    // bytes, each pair of those and the two halves are joined, the first the higher.
+    std::uint64_t v = (chars & 0x0707070707070707) << (8 * (8 - count));
+    v = ((v & 0x00FF00FF00FF00FF) << 3) + ((v >> 8) & 0x00FF00FF00FF00FF);
+    v = ((v & 0x0000FFFF0000FFFF) << 6) + ((v >> 16) & 0x0000FFFF0000FFFF);
+    v = ((v & 0xFFFFFFFF) << 12) + (v >> 32);
+    return static_cast<long>(v);
 }
 
 // read_any_octal, faster for the numbers that nearly every code line holds: six or three
-// digits right at pos and no digit behind them, tested at once.
+// digits right at pos and no digit behind them.
 constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 {
-    if (pos + kWordDigits < line.size()) {
-        const char* const at = line.data() + pos;
-        if (octal_digits_end<kWordDigits>(at))
-            return {kWordDigits, octal_value<kWordDigits>(at)};
-        if (octal_digits_end<kByteDigits>(at))
-            return {kByteDigits, octal_value<kByteDigits>(at)};
+    if (pos + 8 <= line.size()) {
+        const std::uint64_t chars = eight_chars(line.data() + pos);
+        if (const std::size_t digits = leading_octal_digits(chars); digits == kWordDigits || digits == kByteDigits)
+            return {digits, leading_octal_value(chars, digits)};
     }
     return read_any_octal(line, pos);
 }
