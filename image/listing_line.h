@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +23,40 @@ constexpr std::size_t kByteDigits = 3;
 // At most this many error letters stand in front of a flagged code line.
 constexpr std::size_t kMaxErrorLetters = 4;
 
-// The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
-constexpr bool is_space(char c) { return ascii::is_space(c); }
-constexpr bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-constexpr bool is_decimal_digit(char c) { return ascii::is_decimal_digit(c); }
-// Letters of either case, digits, '$' and '.'.
-constexpr bool is_label_char(char c)
+// The classes of characters that the scans of a line test, each byte's classes in one
+// table entry: one lookup per character, where the tests that fill the table take several.
+enum CharClass : std::uint8_t {
+    kSpace = 1,        // the white space of the C library: blank, tab, line feed, vertical tab, form feed, return
+    kBlankOrTab = 2,
+    kDecimalDigit = 4,
+    kLabelChar = 8,    // letters of either case, digits, '$' and '.'
+    kRelocationMark = 16, // see is_relocation_mark
+};
+inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (std::size_t byte = 0; byte < classes.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        const bool label = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+        classes[byte] = static_cast<std::uint8_t>((ascii::is_space(c) ? kSpace : 0) |
+                                                  (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
+                                                  (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
+                                                  (label ? kLabelChar : 0) |
+                                                  (c == '\'' || c == 'G' || c == 'C' ? kRelocationMark : 0));
+    }
+    return classes;
+}();
+constexpr bool in_class(char c, CharClass char_class)
 {
-    return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+    return (kCharClasses[static_cast<unsigned char>(c)] & char_class) != 0;
 }
+
+constexpr bool is_space(char c) { return in_class(c, kSpace); }
+constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
+constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
+constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
 // The marks that may stand right behind a word or byte field: ' (relocatable),
 // G (global) and C (complex).
-constexpr bool is_relocation_mark(char c) { return c == '\'' || c == 'G' || c == 'C'; }
+constexpr bool is_relocation_mark(char c) { return in_class(c, kRelocationMark); }
 
 // Position behind the white space from pos on.
 constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
@@ -140,14 +163,18 @@ constexpr long leading_octal_value(std::uint64_t chars, std::size_t count)
     return static_cast<long>(v);
 }
 
-// read_any_octal, faster for the numbers that nearly every code line holds: six or three
-// digits right at pos and no digit behind them.
+// read_any_octal, faster for what nearly every code line holds: a field of six or three
+// digits right at pos, or the text behind the fields, which begins with no digit.
 constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 {
     if (pos + 8 <= line.size()) {
         const std::uint64_t chars = eight_chars(line.data() + pos);
-        if (const std::size_t digits = leading_octal_digits(chars); digits == kWordDigits || digits == kByteDigits)
+        const std::size_t digits = leading_octal_digits(chars);
+        if (digits > 0 && digits < 8)
             return {digits, leading_octal_value(chars, digits)};
+        const char first = line[pos];
+        if (digits == 0 && !is_space(first) && first != '+' && first != '-')
+            return {};
     }
     return read_any_octal(line, pos);
 }

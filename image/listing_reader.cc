@@ -42,8 +42,7 @@ ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
 
 std::size_t ListingReader::OpenInstruction::unlisted_operands() const
 {
-    return has_instruction && next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand)
-                                                            : 0;
+    return next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand) : 0;
 }
 
 std::size_t ListingReader::lacking_operand_words() const
@@ -162,13 +161,16 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
 
     // The line's first word field is an instruction only when the source text holds one;
     // data directives, comments and continuation lines carry data only. The fields behind
-    // it are its extension words, in order, and operand lines may continue them.
+    // it are its extension words, in order, and operand lines may continue them. (Only an
+    // instruction with extension words needs the source text asked.)
     OpenInstruction& open = open_instruction_.emplace();
     open.next_address = *code.location;
     const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
-    open.has_instruction = instruction != code.fields.end() && holds_statement(line, code.stop);
-    if (open.has_instruction)
-        open.operands = operand_words(instruction->value);
+    if (instruction != code.fields.end()) {
+        const OperandWords operands = operand_words(instruction->value);
+        if (operands.count > 0 && holds_statement(line, code.stop))
+            open.operands = operands;
+    }
     const auto extension_words = instruction == code.fields.end() ? instruction : std::next(instruction);
     for (auto field = code.fields.begin(); field != extension_words; ++field) {
         store_field(open.next_address, *field, false);
@@ -182,7 +184,7 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
 // address behind the words before it.
 void ListingReader::store_extension_word(OpenInstruction& open, const Field& field)
 {
-    store_field(open.next_address, field, open.has_instruction && open.operands.is_pc_relative(open.next_operand));
+    store_field(open.next_address, field, open.operands.is_pc_relative(open.next_operand));
     open.next_address += field_bytes(field.width);
     ++open.next_operand;
 }

@@ -69,9 +69,8 @@ private:
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
-        bool has_instruction = false;
-        OperandWords operands;
-        int next_operand = 0; // extension word number of the next word behind the instruction
+        OperandWords operands; // of the line's instruction; none when the line holds no instruction
+        int next_operand = 0;  // extension word number of the next word behind the instruction
 
         // Extension words of the instruction not listed yet.
         std::size_t unlisted_operands() const;
