@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "common/ascii.h"
+#include "image/eight_chars.h"
 
 // The shapes of single MACRO-11 listing lines, as the listing reader tells them apart.
 // Lines are byte strings; bytes above 127 are never blanks, digits or letters. Lines are
@@ -131,47 +131,15 @@ struct OctalNumber {
 };
 OctalNumber read_any_octal(std::string_view line, std::size_t pos);
 
-// Eight characters of a line as one number, the first in the lowest byte, whatever the
-// machine's byte order: a field's digits are told apart and converted all at once.
-constexpr std::uint64_t char_at(const char* text, int i)
-{
-    return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-}
-constexpr std::uint64_t eight_chars(const char* text)
-{
-    return char_at(text, 0) | char_at(text, 1) | char_at(text, 2) | char_at(text, 3) | char_at(text, 4) |
-           char_at(text, 5) | char_at(text, 6) | char_at(text, 7);
-}
-
-// How many of the eight characters, from the first on, are octal digits.
-constexpr std::size_t leading_octal_digits(std::uint64_t chars)
-{
-    // A byte becomes 0 exactly where its character is '0' to '7' (0x30 to 0x37).
-    const std::uint64_t not_octal = (chars ^ 0x3030303030303030) & 0xF8F8F8F8F8F8F8F8;
-    return static_cast<std::size_t>(std::countr_zero(not_octal)) / 8;
-}
-
-// The value of the first count (1 to 8) characters, which are octal digits.
-constexpr long leading_octal_value(std::uint64_t chars, std::size_t count)
-{
-    // The digits' values, moved up to the last count bytes; then each pair of neighbouring
-    // bytes, each pair of those and the two halves are joined, the first the higher.
-    std::uint64_t v = (chars & 0x0707070707070707) << (8 * (8 - count));
-    v = ((v & 0x00FF00FF00FF00FF) << 3) + ((v >> 8) & 0x00FF00FF00FF00FF);
-    v = ((v & 0x0000FFFF0000FFFF) << 6) + ((v >> 16) & 0x0000FFFF0000FFFF);
-    v = ((v & 0xFFFFFFFF) << 12) + (v >> 32);
-    return static_cast<long>(v);
-}
-
 // read_any_octal, faster for what nearly every code line holds: a field of six or three
 // digits right at pos, or the text behind the fields, which begins with no digit.
 constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 {
     if (pos + 8 <= line.size()) {
-        const std::uint64_t chars = eight_chars(line.data() + pos);
-        const std::size_t digits = leading_octal_digits(chars);
+        const std::uint64_t chars = eight_chars::read(line.data() + pos);
+        const std::size_t digits = eight_chars::leading_octal_digits(chars);
         if (digits > 0 && digits < 8)
-            return {digits, leading_octal_value(chars, digits)};
+            return {digits, eight_chars::octal_value(chars, digits)};
         const char first = line[pos];
         if (digits == 0 && !is_space(first) && first != '+' && first != '-')
             return {};
@@ -182,6 +150,11 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
+    for (; pos + 8 <= line.size(); pos += 8) {
+        const std::size_t run = eight_chars::leading_label_chars(eight_chars::read(line.data() + pos));
+        if (run < 8)
+            return pos + run;
+    }
     while (pos < line.size() && is_label_char(line[pos]))
         ++pos;
     return pos;
