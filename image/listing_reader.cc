@@ -163,7 +163,7 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
     // data directives, comments and continuation lines carry data only. The fields behind
     // it are its extension words, in order, and operand lines may continue them. (Only an
     // instruction with extension words needs the source text asked.)
-    OpenInstruction& open = open_instruction_.emplace();
+    OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
     open.next_address = *code.location;
     const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
     if (instruction != code.fields.end()) {
