@@ -76,14 +76,16 @@ void add_operand(OperandWords& words, unsigned field)
 
 OperandWords operand_words(std::uint16_t instruction)
 {
-    OperandWords words;
     const unsigned word = instruction;
     const unsigned opcode = (word >> 12) & 07;
-    if (opcode >= 1 && opcode <= 6) { // MOV ... ADD, their byte forms, SUB
-        add_operand(words, (word >> 6) & 077);
-        add_operand(words, word & 077);
-    } else if (kOneOperandBlocks[word / kBlockWords]) {
-        add_operand(words, word & 077);
-    }
+    const bool two_operands = opcode >= 1 && opcode <= 6; // MOV ... ADD, their byte forms, SUB
+    const bool one_operand = kOneOperandBlocks[word / kBlockWords];
+    // Both fields are looked at whatever the instruction is, without a branch on it: a field
+    // that is no operand counts as register 0, which puts no word behind the instruction.
+    constexpr unsigned kNoOperand = 0;
+    static_assert(kOperandWords[kNoOperand] == OperandWord::none);
+    OperandWords words;
+    add_operand(words, two_operands ? (word >> 6) & 077 : kNoOperand);
+    add_operand(words, two_operands || one_operand ? word & 077 : kNoOperand);
     return words;
 }
