@@ -23,25 +23,27 @@ constexpr std::size_t kByteDigits = 3;
 // At most this many error letters stand in front of a flagged code line.
 constexpr std::size_t kMaxErrorLetters = 4;
 
-// The classes of characters that the scans of a line test, each byte's classes in one
-// table entry: one lookup per character, where the tests that fill the table take several.
+// The classes of characters that a scan of a line tests, each byte's classes in one entry
+// of a table made from the shared ASCII classes: one lookup per character where the
+// tests themselves take several.
 enum CharClass : std::uint8_t {
-    kSpace = 1,        // the white space of the C library: blank, tab, line feed, vertical tab, form feed, return
+    kSpace = 1,
     kBlankOrTab = 2,
     kDecimalDigit = 4,
-    kLabelChar = 8,    // letters of either case, digits, '$' and '.'
-    kRelocationMark = 16, // see is_relocation_mark
+    kLabelChar = 8,
+    kRelocationMark = 16,
 };
 inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
     std::array<std::uint8_t, 256> classes{};
     for (std::size_t byte = 0; byte < classes.size(); ++byte) {
         const auto c = static_cast<char>(byte);
-        const bool label = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+        const bool label_char = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+        const bool relocation_mark = c == '\'' || c == 'G' || c == 'C';
         classes[byte] = static_cast<std::uint8_t>((ascii::is_space(c) ? kSpace : 0) |
                                                   (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
                                                   (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
-                                                  (label ? kLabelChar : 0) |
-                                                  (c == '\'' || c == 'G' || c == 'C' ? kRelocationMark : 0));
+                                                  (label_char ? kLabelChar : 0) |
+                                                  (relocation_mark ? kRelocationMark : 0));
     }
     return classes;
 }();
@@ -50,9 +52,11 @@ constexpr bool in_class(char c, CharClass char_class)
     return (kCharClasses[static_cast<unsigned char>(c)] & char_class) != 0;
 }
 
+// The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
 constexpr bool is_space(char c) { return in_class(c, kSpace); }
 constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
 constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
+// Letters of either case, digits, '$' and '.'.
 constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
 // The marks that may stand right behind a word or byte field: ' (relocatable),
 // G (global) and C (complex).

@@ -52,7 +52,7 @@ std::size_t ListingReader::lacking_operand_words() const
 
 bool ListingReader::read_piece(std::string_view piece)
 {
-    return read_text(piece.substr(0, piece.find('\0')));
+    return read_text(listing_line::trimmed(piece));
 }
 
 bool ListingReader::read_text(std::string_view text)

@@ -30,6 +30,7 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
         for (int k = 0; k < length; ++k)
             text += alphabet[random() % alphabet.size()];
         texts.push_back(text);
+        texts.push_back(text + " \t0x'G01"); // with the source text of a line behind it
     }
     for (const std::string& text : texts) {
         SCOPED_TRACE("text \"" + text + "\"");
@@ -227,6 +228,25 @@ TEST(ListingLine, LabelCharacters)
     EXPECT_EQ(label_run_end(text, 0), 7u);
     EXPECT_EQ(label_run_end("\xC4X:", 0), 0u);
     EXPECT_EQ(label_run_end("A-B", 0), 1u);
+    EXPECT_EQ(label_run_end("START:  MOV R0,R1", 0), 5u);
+    EXPECT_EQ(label_run_end("\tLONGLABEL.$123456789: .WORD 1", 1), 21u);
+    EXPECT_EQ(label_run_end("ABCDEFGHIJKLMNOP", 0), 16u);
+    EXPECT_EQ(label_run_end("ABCDEFG\x80IJKLMNOP", 0), 7u);
+}
+
+// The classes are looked up in a table; each must be the class it names, for every byte.
+TEST(ListingLine, CharacterClassesOfEveryByte)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(is_space(c), std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos);
+        EXPECT_EQ(is_blank_or_tab(c), c == ' ' || c == '\t');
+        EXPECT_EQ(is_decimal_digit(c), c >= '0' && c <= '9');
+        EXPECT_EQ(is_label_char(c), (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                        c == '$' || c == '.');
+        EXPECT_EQ(is_relocation_mark(c), c == '\'' || c == 'G' || c == 'C');
+    }
 }
 
 } // namespace
