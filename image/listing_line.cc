@@ -12,8 +12,8 @@ constexpr std::string_view kErrorLetters = "ABDEILMNOPQRTUZ";
 
 // Position behind the run of characters from pos that satisfy the class. A template, so
 // that the class's test is compiled into the loop.
-template <typename CharClass>
-std::size_t skip(std::string_view line, std::size_t pos, CharClass in_class)
+template <typename Test>
+std::size_t skip(std::string_view line, std::size_t pos, Test in_class)
 {
     while (pos < line.size() && in_class(line[pos]))
         ++pos;
