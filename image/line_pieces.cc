@@ -4,48 +4,75 @@
 #include <cstring>
 
 LinePieces::LinePieces(std::FILE* file, std::size_t max_piece)
-    : file_(file), max_piece_(max_piece), block_(kBlockSize)
+    : file_(file), max_piece_(max_piece), buffer_(max_piece + kBlockSize)
 {
-    piece_.reserve(max_piece);
 }
 
+std::size_t LinePieces::first_nul(std::size_t from) const
+{
+    const void* nul = std::memchr(buffer_.data() + from, '\0', end_ - from);
+    return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data()) : end_;
+}
+
+// Reads the next block behind the bytes not yet taken, which are fewer than a piece and
+// move to the front first.
 bool LinePieces::refill()
 {
     if (at_end_)
         return false;
+    const std::size_t carried = end_ - begin_;
+    std::memmove(buffer_.data(), buffer_.data() + begin_, carried);
+    nul_ -= begin_;
     begin_ = 0;
-    end_ = std::fread(block_.data(), 1, block_.size(), file_);
-    if (end_ == 0) {
+    end_ = carried;
+    const std::size_t read = std::fread(buffer_.data() + carried, 1, kBlockSize, file_);
+    if (read == 0) {
         at_end_ = true;
         failed_ = std::ferror(file_) != 0;
         return false;
     }
+    const bool carried_nul = nul_ < end_;
+    end_ += read;
+    if (!carried_nul)
+        nul_ = first_nul(carried);
     return true;
+}
+
+void LinePieces::take(std::size_t size, std::string_view& piece)
+{
+    piece = std::string_view(buffer_.data() + begin_, size);
+    text_size_ = std::min(size, nul_ - begin_);
+    begin_ += size;
+    if (nul_ < begin_)
+        nul_ = first_nul(begin_);
 }
 
 bool LinePieces::next(std::string_view& piece)
 {
-    piece_.clear();
     for (;;) {
-        if (begin_ == end_ && !refill())
-            break;
-        const std::size_t room = max_piece_ - piece_.size();
-        const std::size_t available = std::min(room, end_ - begin_);
-        const char* start = block_.data() + begin_;
-        const void* newline = std::memchr(start, '\n', available);
-        const std::size_t taken = newline ? static_cast<const char*>(newline) - start + 1 : available;
-        begin_ += taken;
-        const bool complete = newline != nullptr || taken == room;
-        if (complete && piece_.empty()) {
-            piece = std::string_view(start, taken); // wholly inside the block: no copy
+        const std::size_t available = end_ - begin_;
+        const char* start = buffer_.data() + begin_;
+        if (const void* newline = std::memchr(start, '\n', std::min(available, max_piece_))) {
+            take(static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1, piece);
             return true;
         }
-        piece_.insert(piece_.end(), start, start + taken);
-        if (complete)
-            break;
+        if (available >= max_piece_) {
+            take(max_piece_, piece);
+            return true;
+        }
+        if (!refill()) {
+            if (failed_ || available == 0)
+                return false;
+            take(available, piece); // the last line, without a line feed
+            return true;
+        }
     }
-    if (piece_.empty() || failed_)
+}
+
+bool LinePieces::next_text(std::string_view& text)
+{
+    if (!next(text))
         return false;
-    piece = std::string_view(piece_.data(), piece_.size());
+    text = text.substr(0, text_size_);
     return true;
 }

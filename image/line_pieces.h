@@ -8,10 +8,11 @@
 // Cuts an open file into the pieces a fixed line buffer receives: each piece ends behind a
 // line feed or after max_piece bytes, whichever comes first, and the last may end at the
 // end of the file. The file is read as raw bytes in blocks, so memory stays flat however
-// long the file or its lines are.
+// long the file or its lines are; pieces are views into the block, and only the start of a
+// piece that straddles two blocks is copied, to the front of the buffer.
 class LinePieces {
 public:
-    // The bytes read from the file at once; a piece may straddle two such blocks.
+    // The bytes read from the file at once.
     static constexpr std::size_t kBlockSize = 1 << 16;
 
     LinePieces(std::FILE* file, std::size_t max_piece);
@@ -19,17 +20,23 @@ public:
     // The next piece, valid until the following call; false at the end of the file or
     // when reading failed (see failed()).
     bool next(std::string_view& piece);
+    // The same, up to the piece's first NUL, where a C string in the line buffer ends. The
+    // NULs are searched once per block, not per piece.
+    bool next_text(std::string_view& text);
     bool failed() const { return failed_; }
 
 private:
     bool refill();
+    void take(std::size_t size, std::string_view& piece);
+    std::size_t first_nul(std::size_t from) const;
 
     std::FILE* file_;
     std::size_t max_piece_;
-    std::vector<char> block_;   // bytes read from the file, consumed from begin_
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    std::vector<char> piece_;   // a piece that straddles two blocks
+    std::vector<char> buffer_; // a carried piece start, then the block read behind it
+    std::size_t begin_ = 0;    // the next piece starts here
+    std::size_t end_ = 0;      // the bytes read end here
+    std::size_t nul_ = 0;      // the first NUL at or behind begin_, or end_ when there is none
+    std::size_t text_size_ = 0; // of the last piece, up to its first NUL
     bool at_end_ = false;
     bool failed_ = false;
 };

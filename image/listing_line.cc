@@ -2,8 +2,6 @@
 
 #include <climits>
 
-#include "common/ascii.h"
-
 namespace listing_line {
 
 namespace {
@@ -11,36 +9,40 @@ namespace {
 constexpr std::string_view kSymbolTableTitle = "Symbol table";
 // The letters by which MACRO-11 flags the errors of a line, in its first columns.
 constexpr std::string_view kErrorLetters = "ABDEILMNOPQRTUZ";
-constexpr std::string_view kRelocationMarks = "'GC";
 
-std::size_t skip(std::string_view line, std::size_t pos, bool (*pred)(char))
+// Position behind the run of characters from pos that satisfy the class. A template, so
+// that the class's test is compiled into the loop.
+template <typename Test>
+std::size_t skip(std::string_view line, std::size_t pos, Test in_class)
 {
-    while (pos < line.size() && pred(line[pos]))
+    while (pos < line.size() && in_class(line[pos]))
         ++pos;
     return pos;
 }
 
-} // namespace
+// The magnitudes that strtol sets apart: a positive value beyond LONG_MAX is a range error,
+// and so is a negative one beyond kLimit.
+constexpr unsigned long long kLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
+// Octal digits whose value always fits below kLimit: 3 bits each.
+constexpr std::size_t kExactDigits = (sizeof(long) * CHAR_BIT - 1) / 3;
 
-bool is_space(char c) { return ascii::is_space(c); }
-
-bool is_relocation_mark(char c) { return kRelocationMarks.find(c) != std::string_view::npos; }
-
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
-bool is_decimal_digit(char c) { return ascii::is_decimal_digit(c); }
-
-bool is_label_char(char c)
+// The magnitude of a run of octal digits, saturated beyond every long.
+unsigned long long saturated_magnitude(std::string_view digits)
 {
-    return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+    unsigned long long magnitude = 0;
+    for (char digit : digits) {
+        if (magnitude > kLimit / 8)
+            return kLimit + 1;
+        magnitude = magnitude * 8 + static_cast<unsigned>(digit - '0');
+    }
+    return magnitude;
 }
+
+} // namespace
 
 std::string_view trimmed(std::string_view piece)
 {
-    std::string_view line = piece.substr(0, piece.find('\0'));
-    while (!line.empty() && is_space(line.back()))
-        line.remove_suffix(1);
-    return line;
+    return without_trailing_space(piece.substr(0, piece.find('\0')));
 }
 
 bool starts_symbol_table(std::string_view line)
@@ -63,34 +65,50 @@ std::size_t error_letter_count(std::string_view line)
     return layout_fits ? letters : 0;
 }
 
-void expand_tabs(std::string_view line, std::string& out)
+LineStart line_start(std::string_view line, std::size_t from)
 {
-    out.clear();
-    for (char c : line) {
-        if (c == '\t')
-            out.append(kTabWidth - out.size() % kTabWidth, ' ');
-        else
-            out.push_back(c);
+    LineStart start;
+    std::size_t column = from;
+    std::size_t pos = from;
+    for (; pos < line.size() && is_space(line[pos]); ++pos)
+        column = column_behind(line[pos], column);
+    start.text = pos;
+    start.text_column = column;
+    start.number_end = skip(line, pos, is_decimal_digit);
+    return start;
+}
+
+std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column)
+{
+    // In front of the text there is only white space; the line number holds no tab.
+    if (column <= start.text_column)
+        return start.text;
+    if (column <= start.number_end_column())
+        return start.text + (column - start.text_column);
+    std::size_t at = start.number_end_column();
+    for (std::size_t pos = start.number_end; pos < line.size(); ++pos) {
+        const std::size_t behind = column_behind(line[pos], at);
+        if (behind > column)
+            return at == column ? pos : pos + 1; // pos + 1: the column lies inside a tab
+        at = behind;
     }
+    if (at == column)
+        return line.size();
+    return std::nullopt;
 }
 
-std::size_t line_number_end(std::string_view line)
+bool is_contents_entry(std::string_view line, const LineStart& start)
 {
-    return skip(line, skip(line, 0, is_space), is_decimal_digit);
+    return start.number_end > start.text && start.number_end < line.size() && line[start.number_end] == '-';
 }
 
-bool is_contents_entry(std::string_view line)
+std::optional<OperandLine> operand_line(std::string_view line, const LineStart& start, std::size_t data_column)
 {
-    const std::size_t digits = skip(line, 0, is_space);
-    const std::size_t end = skip(line, digits, is_decimal_digit);
-    return end > digits && end < line.size() && line[end] == '-';
-}
-
-std::optional<OperandLine> operand_line(std::string_view line, std::size_t data_column)
-{
-    const std::size_t digits = skip(line, 0, is_space);
+    const std::size_t digits = start.text;
+    if (line.size() - digits > kWordDigits + 1)
+        return std::nullopt; // too long for six digits and a mark
     const std::size_t end = skip(line, digits, ascii::is_octal_digit);
-    if (end - digits != kWordDigits || end == data_column)
+    if (end - digits != kWordDigits || start.text_column + kWordDigits == data_column)
         return std::nullopt;
     OperandLine operand;
     if (end < line.size()) {
@@ -103,7 +121,7 @@ std::optional<OperandLine> operand_line(std::string_view line, std::size_t data_
     return operand;
 }
 
-OctalNumber read_octal(std::string_view line, std::size_t pos)
+OctalNumber read_any_octal(std::string_view line, std::size_t pos)
 {
     std::size_t at = skip(line, pos, is_space);
     bool negative = false;
@@ -111,23 +129,17 @@ OctalNumber read_octal(std::string_view line, std::size_t pos)
         negative = line[at] == '-';
         ++at;
     }
-    const std::size_t digits_end = skip(line, at, ascii::is_octal_digit);
-    if (digits_end == at)
-        return {};
-
-    // Accumulate the magnitude, saturating where strtol reports a range error.
-    constexpr unsigned long long kLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
+    const std::size_t digits = at;
     unsigned long long magnitude = 0;
-    for (std::size_t i = at; i < digits_end; ++i) {
-        if (magnitude > kLimit / 8) {
-            magnitude = kLimit + 1; // beyond every long, whatever digits follow
-            break;
-        }
-        magnitude = magnitude * 8 + static_cast<unsigned>(line[i] - '0');
-    }
+    for (; at < line.size() && ascii::is_octal_digit(line[at]); ++at)
+        magnitude = magnitude * 8 + static_cast<unsigned>(line[at] - '0');
+    if (at == digits)
+        return {};
+    if (at - digits > kExactDigits)
+        magnitude = saturated_magnitude(line.substr(digits, at - digits));
 
     OctalNumber number;
-    number.width = digits_end - pos;
+    number.width = at - pos;
     if (negative)
         number.value = magnitude >= kLimit ? LONG_MIN : -static_cast<long>(magnitude);
     else
@@ -135,8 +147,6 @@ OctalNumber read_octal(std::string_view line, std::size_t pos)
                                                                              : static_cast<long>(magnitude);
     return number;
 }
-
-std::size_t label_run_end(std::string_view line, std::size_t pos) { return skip(line, pos, is_label_char); }
 
 bool holds_statement(std::string_view line, std::size_t pos)
 {

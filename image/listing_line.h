@@ -1,12 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "common/ascii.h"
+#include "image/eight_chars.h"
+
 // The shapes of single MACRO-11 listing lines, as the listing reader tells them apart.
-// Lines are byte strings; bytes above 127 are never blanks, digits or letters.
+// Lines are byte strings; bytes above 127 are never blanks, digits or letters. Lines are
+// read as they stand: a tab widens to the next tab stop only where a column is counted,
+// which is in front of the data column; behind it a tab is white space like a blank.
 namespace listing_line {
 
 // Tab stops of the listings, every 8 columns.
@@ -17,15 +23,60 @@ constexpr std::size_t kByteDigits = 3;
 // At most this many error letters stand in front of a flagged code line.
 constexpr std::size_t kMaxErrorLetters = 4;
 
+// The classes of characters that a scan of a line tests, each byte's classes in one entry
+// of a table made from the shared ASCII classes: one lookup per character where the
+// tests themselves take several.
+enum CharClass : std::uint8_t {
+    kSpace = 1,
+    kBlankOrTab = 2,
+    kDecimalDigit = 4,
+    kLabelChar = 8,
+    kRelocationMark = 16,
+};
+inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (std::size_t byte = 0; byte < classes.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        const bool label_char = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+        const bool relocation_mark = c == '\'' || c == 'G' || c == 'C';
+        classes[byte] = static_cast<std::uint8_t>((ascii::is_space(c) ? kSpace : 0) |
+                                                  (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
+                                                  (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
+                                                  (label_char ? kLabelChar : 0) |
+                                                  (relocation_mark ? kRelocationMark : 0));
+    }
+    return classes;
+}();
+constexpr bool in_class(char c, CharClass char_class)
+{
+    return (kCharClasses[static_cast<unsigned char>(c)] & char_class) != 0;
+}
+
 // The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
-bool is_space(char c);
-bool is_blank_or_tab(char c);
-bool is_decimal_digit(char c);
+constexpr bool is_space(char c) { return in_class(c, kSpace); }
+constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
+constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
 // Letters of either case, digits, '$' and '.'.
-bool is_label_char(char c);
+constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
 // The marks that may stand right behind a word or byte field: ' (relocatable),
 // G (global) and C (complex).
-bool is_relocation_mark(char c);
+constexpr bool is_relocation_mark(char c) { return in_class(c, kRelocationMark); }
+
+// Position behind the white space from pos on.
+constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && is_space(line[pos]))
+        ++pos;
+    return pos;
+}
+
+// The text without the white space at its end.
+constexpr std::string_view without_trailing_space(std::string_view text)
+{
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 // The line up to its first NUL, without the white space at its end.
 std::string_view trimmed(std::string_view piece);
@@ -37,15 +88,33 @@ bool starts_symbol_table(std::string_view line);
 // number, a blank or tab), or 0 when the line is no flagged code line.
 std::size_t error_letter_count(std::string_view line);
 
-// Replaces out by the line with every tab widened to blanks up to the next tab stop.
-void expand_tabs(std::string_view line, std::string& out);
+// The column behind a character that stands at column: a tab reaches the next tab stop.
+constexpr std::size_t column_behind(char c, std::size_t column)
+{
+    return c == '\t' ? (column / kTabWidth + 1) * kTabWidth : column + 1;
+}
 
-// Length of the leading white space and the decimal digits behind it (the line number).
-std::size_t line_number_end(std::string_view line);
+// The start of a line: its leading white space, then the decimal digits of its line
+// number. Error letters in front of the line count as blanks: the line is read from
+// index from on, which is also that index's column.
+struct LineStart {
+    std::size_t text = 0;        // index of the first character that is no white space
+    std::size_t text_column = 0; // its column
+    std::size_t number_end = 0;  // index behind the decimal digits that begin there
+
+    // The column behind the line number (digits hold no tab).
+    std::size_t number_end_column() const { return text_column + (number_end - text); }
+};
+LineStart line_start(std::string_view line, std::size_t from = 0);
+
+// Where reading the line from column on begins: the index of the character at that column,
+// or of the first one behind the white space the column falls into (which a scan skips
+// anyway); the line's length when it ends right at the column; nothing when it ends before.
+std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column);
 
 // Whether the line is an entry of the table of contents: white space, a page number and
 // directly a dash.
-bool is_contents_entry(std::string_view line);
+bool is_contents_entry(std::string_view line, const LineStart& start);
 
 // The one word of an operand line of the teletype layout: six octal digits after the
 // leading white space, at most one mark behind them, nothing else.
@@ -55,7 +124,7 @@ struct OperandLine {
 };
 // The operand word when the line is an operand line; its digits must not end at
 // data_column, where the line number of a code line ends.
-std::optional<OperandLine> operand_line(std::string_view line, std::size_t data_column);
+std::optional<OperandLine> operand_line(std::string_view line, const LineStart& start, std::size_t data_column);
 
 // An octal number read the way strtol(text, &end, 8) reads it: white space, an optional
 // sign, the digits 0-7. width is the count of characters taken, 0 when no digit followed.
@@ -64,10 +133,36 @@ struct OctalNumber {
     std::size_t width = 0;
     long value = 0;
 };
-OctalNumber read_octal(std::string_view line, std::size_t pos);
+OctalNumber read_any_octal(std::string_view line, std::size_t pos);
+
+// read_any_octal, faster for what nearly every code line holds: a field of six or three
+// digits right at pos, or the text behind the fields, which begins with no digit.
+constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
+{
+    if (pos + 8 <= line.size()) {
+        const std::uint64_t chars = eight_chars::read(line.data() + pos);
+        const std::size_t digits = eight_chars::leading_octal_digits(chars);
+        if (digits > 0 && digits < 8)
+            return {digits, eight_chars::octal_value(chars, digits)};
+        const char first = line[pos];
+        if (digits == 0 && !is_space(first) && first != '+' && first != '-')
+            return {};
+    }
+    return read_any_octal(line, pos);
+}
 
 // Position just behind the run of label characters that starts at pos.
-std::size_t label_run_end(std::string_view line, std::size_t pos);
+constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
+{
+    for (; pos + 8 <= line.size(); pos += 8) {
+        const std::size_t run = eight_chars::leading_label_chars(eight_chars::read(line.data() + pos));
+        if (run < 8)
+            return pos + run;
+    }
+    while (pos < line.size() && is_label_char(line[pos]))
+        ++pos;
+    return pos;
+}
 
 // Whether the text from pos holds a statement: after blanks and label definitions
 // ("NAME:" or "NAME::"), something that begins with neither '.' nor ';'.

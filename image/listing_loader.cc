@@ -55,8 +55,8 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
 
     ListingReader reader(*this, symbols);
     LinePieces pieces(file, ListingReader::kPieceLimit);
-    std::string_view piece;
-    while (pieces.next(piece) && reader.read_piece(piece)) {
+    std::string_view text;
+    while (pieces.next_text(text) && reader.read_text(text)) {
     }
     const bool failed = pieces.failed();
     std::fclose(file);

@@ -9,8 +9,14 @@
 
 namespace {
 
-constexpr long kImageBytes = MemoryImage::kHighestAddress + 1;
 constexpr long kWordBytes = 2;
+
+// What the overwrite count notes about each word of the image.
+constexpr std::uint8_t kLowByteStored = 1;  // this reader stored the byte at the even address
+constexpr std::uint8_t kHighByteStored = 2; // ... and the one at the odd address
+constexpr std::uint8_t kCountedOverwritten = 4;
+
+std::size_t cell_of(long address) { return static_cast<std::size_t>(address) >> 1; }
 
 bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
 
@@ -30,15 +36,13 @@ std::uint16_t displacement(long target, long address) { return low_word(target -
 } // namespace
 
 ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
-    : memory_(memory), symbols_(symbols), stored_bytes_(kImageBytes, false),
-      overwritten_cells_(MemoryImage::kImageCells, false)
+    : memory_(memory), symbols_(symbols), cell_notes_(MemoryImage::kImageCells, 0)
 {
 }
 
 std::size_t ListingReader::OpenInstruction::unlisted_operands() const
 {
-    return has_instruction && next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand)
-                                                            : 0;
+    return next_operand < operands.count ? static_cast<std::size_t>(operands.count - next_operand) : 0;
 }
 
 std::size_t ListingReader::lacking_operand_words() const
@@ -48,42 +52,48 @@ std::size_t ListingReader::lacking_operand_words() const
 
 bool ListingReader::read_piece(std::string_view piece)
 {
+    return read_text(listing_line::trimmed(piece));
+}
+
+bool ListingReader::read_text(std::string_view text)
+{
     using namespace listing_line;
     if (finished_)
         return false;
-    const std::string_view line = trimmed(piece);
+    const std::string_view line = without_trailing_space(text);
     if (line.empty())
         return true;
-    if (starts_symbol_table(line)) {
-        finished_ = true;
-        return false;
-    }
-    // Page headers, titles and error lines begin in the first column; code lines flagged
-    // with error letters do too, and are read as if the letters were blanks.
+    // Page headers, titles and error lines begin in the first column, and so does the title
+    // of the symbol table section; code lines flagged with error letters do too, and are
+    // read as if the letters were blanks.
     std::size_t error_letters = 0;
     if (!is_blank_or_tab(line.front())) {
+        if (starts_symbol_table(line)) {
+            finished_ = true;
+            return false;
+        }
         error_letters = error_letter_count(line);
         if (error_letters == 0)
             return true;
     }
-    expand_tabs(line, expanded_);
-    expanded_.replace(0, error_letters, error_letters, ' ');
+    const LineStart start = line_start(line, error_letters);
 
-    if (const auto operand = operand_line(expanded_, data_column_)) {
-        read_operand_word(operand->value, operand->mark);
+    if (const auto operand = operand_line(line, start, data_column_)) {
+        read_operand_word(low_word(operand->value), operand->mark);
         return true;
     }
-    if (is_contents_entry(expanded_))
+    if (is_contents_entry(line, start))
         return true;
     if (data_column_ == 0)
-        data_column_ = line_number_end(expanded_);
-    if (expanded_.size() < data_column_)
-        return true;
-    scan_code_line(expanded_);
+        data_column_ = start.number_end_column();
+    const auto data = position_of_column(line, start, data_column_);
+    if (!data)
+        return true; // the line ends before the data column
+    scan_code_line(line, *data);
     return true;
 }
 
-void ListingReader::read_operand_word(long value, char mark)
+void ListingReader::read_operand_word(std::uint16_t value, char mark)
 {
     // Without a code line right before it the word has no address; it is dropped.
     if (!open_instruction_)
@@ -91,9 +101,10 @@ void ListingReader::read_operand_word(long value, char mark)
     store_extension_word(*open_instruction_, Field{value, listing_line::kWordDigits, mark});
 }
 
-void ListingReader::scan_code_line(std::string_view line)
+// Scans the code line from index data, where its data column lies.
+void ListingReader::scan_code_line(std::string_view line, std::size_t data)
 {
-    read_fields(line, code_line_);
+    read_fields(line, data, code_line_);
     const CodeLine& code = code_line_;
     if (code.location && !pending_label_.empty()) {
         if (symbols_ != nullptr)
@@ -108,36 +119,33 @@ void ListingReader::scan_code_line(std::string_view line)
         read_label(line, code.stop, code.location);
 }
 
-void ListingReader::read_fields(std::string_view line, CodeLine& code) const
+void ListingReader::read_fields(std::string_view line, std::size_t data, CodeLine& code)
 {
     using namespace listing_line;
-    code.location.reset();
     code.fields.clear();
-    std::size_t pos = data_column_;
-    OctalNumber number;
-    for (;;) {
-        while (pos < line.size() && is_space(line[pos]))
-            ++pos;
-        number = read_octal(line, pos);
-        if (!code.location) {
-            // Only six digits can open a code line; a byte before the location has no
-            // place to go, and ends the line unstored.
-            if (number.width != kWordDigits)
+    std::size_t pos = skip_space(line, data);
+    OctalNumber number = read_octal(line, pos);
+    // Only six digits can open a code line; a byte before the location has no place to go,
+    // and ends the line unstored.
+    if (number.width == kWordDigits) {
+        code.location = number.value;
+        pos += kWordDigits;
+        for (;;) {
+            pos = skip_space(line, pos);
+            number = read_octal(line, pos);
+            if (number.width != kWordDigits && number.width != kByteDigits)
                 break;
-            code.location = number.value;
-            pos += number.width;
-            continue;
+            const std::size_t end = pos + number.width;
+            if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
+                break; // the source text begins here, with a local label
+            pos = end;
+            char mark = 0;
+            if (pos < line.size() && is_relocation_mark(line[pos]))
+                mark = line[pos++];
+            code.fields.push_back(Field{low_word(number.value), static_cast<std::uint8_t>(number.width), mark});
         }
-        if (number.width != kWordDigits && number.width != kByteDigits)
-            break;
-        const std::size_t end = pos + number.width;
-        if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
-            break; // the source text begins here, with a local label
-        Field field{number.value, number.width, 0};
-        pos += number.width;
-        if (pos < line.size() && is_relocation_mark(line[pos]))
-            field.mark = line[pos++];
-        code.fields.push_back(field);
+    } else {
+        code.location.reset();
     }
     code.stop = pos;
     code.label_may_follow = number.width == 0;
@@ -153,13 +161,16 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
 
     // The line's first word field is an instruction only when the source text holds one;
     // data directives, comments and continuation lines carry data only. The fields behind
-    // it are its extension words, in order, and operand lines may continue them.
-    OpenInstruction open;
+    // it are its extension words, in order, and operand lines may continue them. (Only an
+    // instruction with extension words needs the source text asked.)
+    OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
     open.next_address = *code.location;
     const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
-    open.has_instruction = instruction != code.fields.end() && holds_statement(line, code.stop);
-    if (open.has_instruction)
-        open.operands = operand_words(low_word(instruction->value));
+    if (instruction != code.fields.end()) {
+        const OperandWords operands = operand_words(instruction->value);
+        if (operands.count > 0 && holds_statement(line, code.stop))
+            open.operands = operands;
+    }
     const auto extension_words = instruction == code.fields.end() ? instruction : std::next(instruction);
     for (auto field = code.fields.begin(); field != extension_words; ++field) {
         store_field(open.next_address, *field, false);
@@ -167,14 +178,13 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
     }
     for (auto field = extension_words; field != code.fields.end(); ++field)
         store_extension_word(open, *field);
-    open_instruction_ = open;
 }
 
 // Stores the field as the instruction's extension word number open.next_operand, at the
 // address behind the words before it.
 void ListingReader::store_extension_word(OpenInstruction& open, const Field& field)
 {
-    store_field(open.next_address, field, open.has_instruction && open.operands.is_pc_relative(open.next_operand));
+    store_field(open.next_address, field, open.operands.is_pc_relative(open.next_operand));
     open.next_address += field_bytes(field.width);
     ++open.next_operand;
 }
@@ -203,7 +213,7 @@ void ListingReader::store_field(long address, const Field& field, bool pc_relati
     if (field.width == listing_line::kByteDigits) {
         if (field.mark == '\'')
             ++relocatable_words_;
-        store_byte(address, static_cast<std::uint8_t>(low_word(field.value)));
+        store_byte(address, static_cast<std::uint8_t>(field.value));
         return;
     }
     // An apostrophe marks every relocatable value; only a PC-relative operand's index word
@@ -211,16 +221,14 @@ void ListingReader::store_field(long address, const Field& field, bool pc_relati
     const bool listed_as_target = pc_relative && field.mark == '\'';
     if (field.mark == '\'' && !listed_as_target)
         ++relocatable_words_;
-    store_word(address, listed_as_target ? displacement(field.value, address) : low_word(field.value));
+    store_word(address, listed_as_target ? displacement(field.value, address) : field.value);
 }
 
 void ListingReader::store_word(long address, std::uint16_t word)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    const long low = address & ~1L;
-    note_store(low, static_cast<std::uint8_t>(word & 0xFF));
-    note_store(low + 1, static_cast<std::uint8_t>(word >> 8));
+    note_store(cell_of(address), word, kLowByteStored | kHighByteStored);
     memory_.store_word(address, word);
 }
 
@@ -228,24 +236,26 @@ void ListingReader::store_byte(long address, std::uint8_t byte)
 {
     if (!MemoryImage::holds_address(address))
         return;
-    note_store(address, byte);
+    const bool high_half = (address & 1) != 0;
+    note_store(cell_of(address), static_cast<std::uint16_t>(high_half ? byte << 8 : byte),
+               high_half ? kHighByteStored : kLowByteStored);
     memory_.store_byte(address, byte);
 }
 
-// Notes a byte about to be stored: when it changes a byte stored before, its word counts as
-// overwritten, once.
-void ListingReader::note_store(long address, std::uint8_t byte)
+// Notes the halves of a word about to be stored, value holding them in place: when one
+// changes a byte stored before, the word counts as overwritten, once.
+void ListingReader::note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves)
 {
-    const auto index = static_cast<std::size_t>(address);
-    const std::size_t cell = index >> 1;
-    const bool high_half = (index & 1) != 0;
-    const auto held = static_cast<std::uint8_t>(memory_.cell(cell).value >> (high_half ? 8 : 0));
-    if (stored_bytes_[index] && held != byte && !overwritten_cells_[cell]) {
-        overwritten_cells_[cell] = true;
-        const long word_address = address & ~1L;
+    const unsigned differs = memory_.cell(cell).value ^ value;
+    const auto changed = static_cast<std::uint8_t>(((differs & 0x00FF) != 0 ? kLowByteStored : 0) |
+                                                   ((differs & 0xFF00) != 0 ? kHighByteStored : 0));
+    std::uint8_t& note = cell_notes_[cell];
+    if ((note & halves & changed) != 0 && (note & kCountedOverwritten) == 0) {
+        note |= kCountedOverwritten;
+        const auto word_address = static_cast<long>(cell * kWordBytes);
         if (overwritten_words_ == 0 || word_address < first_overwritten_address_)
             first_overwritten_address_ = word_address;
         ++overwritten_words_;
     }
-    stored_bytes_[index] = true;
+    note |= halves;
 }

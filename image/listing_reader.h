@@ -17,7 +17,7 @@ class SymbolTable;
 // a table of contents, error letters in the first columns, operand words on lines of their
 // own) and the cross-assemblers' layout of blanks.
 //
-// A code line, once its tabs are widened, reads from the data column on:
+// A code line reads from the data column on (tabs widened to their stops):
 //   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
 //   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
 //   may begin with label definitions (NAME: or NAME::). A local label right behind the
@@ -33,6 +33,9 @@ public:
     // Handles one piece as a line of its own. Returns false once the piece that opens the
     // symbol table section was seen; nothing after it is read.
     bool read_piece(std::string_view piece);
+    // The same for a piece already cut at its first NUL, as LinePieces::next_text gives it:
+    // a line buffer ends there.
+    bool read_text(std::string_view text);
 
     // Words whose value a later store changed (sections listed over one another, a location
     // set back), each counted once; storing the value a word already holds changes nothing.
@@ -48,10 +51,10 @@ public:
     std::size_t lacking_operand_words() const;
 
 private:
-    // A word or byte field of a code line.
+    // A word or byte field of a code line, its value cut to the 16 bits a word holds.
     struct Field {
-        long value = 0;
-        std::size_t width = 0;
+        std::uint16_t value = 0;
+        std::uint8_t width = 0; // listing_line::kWordDigits or kByteDigits
         char mark = 0;
     };
 
@@ -66,24 +69,23 @@ private:
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
-        bool has_instruction = false;
-        OperandWords operands;
-        int next_operand = 0; // extension word number of the next word behind the instruction
+        OperandWords operands; // of the line's instruction; none when the line holds no instruction
+        int next_operand = 0;  // extension word number of the next word behind the instruction
 
         // Extension words of the instruction not listed yet.
         std::size_t unlisted_operands() const;
     };
 
-    void read_operand_word(long value, char mark);
-    void scan_code_line(std::string_view line);
-    void read_fields(std::string_view line, CodeLine& code) const;
+    void read_operand_word(std::uint16_t value, char mark);
+    void scan_code_line(std::string_view line, std::size_t data);
+    static void read_fields(std::string_view line, std::size_t data, CodeLine& code);
     void store_fields(std::string_view line, const CodeLine& code);
     void store_extension_word(OpenInstruction& open, const Field& field);
     void read_label(std::string_view line, std::size_t pos, std::optional<long> line_address);
     void store_field(long address, const Field& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
-    void note_store(long address, std::uint8_t byte);
+    void note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves);
 
     MemoryImage& memory_;
     SymbolTable* symbols_;
@@ -91,13 +93,11 @@ private:
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
     std::string pending_label_;   // empty when none is pending
     std::optional<OpenInstruction> open_instruction_;
-    std::vector<bool> stored_bytes_;     // bytes stored by this reader, for the overwrite count
-    std::vector<bool> overwritten_cells_; // words counted as overwritten, each once
+    std::vector<std::uint8_t> cell_notes_; // per word, for the overwrite count (see note_store)
     std::size_t overwritten_words_ = 0;
     long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
-    std::string expanded_; // the current line with its tabs widened
-    CodeLine code_line_;   // the current line's fields, kept to reuse their storage
+    CodeLine code_line_; // the current line's fields, kept to reuse their storage
 };

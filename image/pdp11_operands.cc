@@ -1,52 +1,91 @@
 #include "image/pdp11_operands.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr unsigned kProgramCounter = 7;
 constexpr unsigned kFirstFloatingOperate = 0170100; // 170000-170077 take no operand
 
-// A 6-bit operand field: mode in bits 5-3, register in bits 2-0.
-void add_operand(OperandWords& words, unsigned field)
+// What a 6-bit operand field (mode in bits 5-3, register in bits 2-0) puts behind the
+// instruction.
+enum class OperandWord { none, plain, pc_relative };
+
+constexpr OperandWord operand_word(unsigned field)
 {
     const unsigned mode = (field >> 3) & 07;
     const unsigned reg = field & 07;
     const bool indexed = mode == 6 || mode == 7;                             // X(R), @X(R)
     const bool pc_immediate = (mode == 2 || mode == 3) && reg == kProgramCounter; // #X, @#X
-    if (!indexed && !pc_immediate)
-        return;
-    words.pc_relative[words.count] = indexed && reg == kProgramCounter;
-    ++words.count;
+    if (indexed)
+        return reg == kProgramCounter ? OperandWord::pc_relative : OperandWord::plain;
+    return pc_immediate ? OperandWord::plain : OperandWord::none;
 }
 
-bool in_range(unsigned word, unsigned first, unsigned last) { return word >= first && word <= last; }
-
 // Instructions whose one operand stands in bits 5-0.
-bool has_one_operand(unsigned word)
+struct WordRange {
+    unsigned first;
+    unsigned last;
+};
+constexpr WordRange kOneOperandInstructions[] = {
+    {0000100, 0000177},              // JMP
+    {0000300, 0000377},              // SWAB
+    {0004000, 0004777},              // JSR
+    {0005000, 0006377},              // CLR ... ASL
+    {0006500, 0006777},              // MFPI, MTPI, SXT
+    {0007000, 0007077},              // CSM
+    {0007200, 0007377},              // TSTSET, WRTLCK
+    {0070000, 0074777},              // MUL, DIV, ASH, ASHC, XOR
+    {0105000, 0106777},              // CLRB ... ASLB, MTPS, MFPD, MTPD, MFPS
+    {kFirstFloatingOperate, 0177777}, // floating point
+};
+
+// The rules above, looked up rather than tested one by one: instruction words are random
+// data to the processor, and a chain of tests on them guesses wrong at every other step.
+// Each range holds whole blocks of 0100 words, the words of one operand field.
+constexpr unsigned kBlockWords = 0100;
+constexpr unsigned kBlocks = 0200000 / kBlockWords;
+static_assert(std::ranges::all_of(kOneOperandInstructions, [](WordRange range) {
+    return range.first % kBlockWords == 0 && (range.last + 1) % kBlockWords == 0;
+}));
+
+constexpr std::array<bool, kBlocks> kOneOperandBlocks = [] {
+    std::array<bool, kBlocks> blocks{};
+    for (const WordRange range : kOneOperandInstructions)
+        for (unsigned block = range.first / kBlockWords; block <= range.last / kBlockWords; ++block)
+            blocks[block] = true;
+    return blocks;
+}();
+
+constexpr std::array<OperandWord, 0100> kOperandWords = [] {
+    std::array<OperandWord, 0100> words{};
+    for (unsigned field = 0; field < words.size(); ++field)
+        words[field] = operand_word(field);
+    return words;
+}();
+
+void add_operand(OperandWords& words, unsigned field)
 {
-    return in_range(word, 0000100, 0000177)     // JMP
-           || in_range(word, 0000300, 0000377)  // SWAB
-           || in_range(word, 0004000, 0004777)  // JSR
-           || in_range(word, 0005000, 0006377)  // CLR ... ASL
-           || in_range(word, 0006500, 0006777)  // MFPI, MTPI, SXT
-           || in_range(word, 0007000, 0007077)  // CSM
-           || in_range(word, 0007200, 0007377)  // TSTSET, WRTLCK
-           || in_range(word, 0070000, 0074777)  // MUL, DIV, ASH, ASHC, XOR
-           || in_range(word, 0105000, 0106777)  // CLRB ... ASLB, MTPS, MFPD, MTPD, MFPS
-           || word >= kFirstFloatingOperate;    // floating point
+    const OperandWord word = kOperandWords[field & 077];
+    words.pc_relative |= static_cast<unsigned>(word == OperandWord::pc_relative) << words.count;
+    words.count += word != OperandWord::none;
 }
 
 } // namespace
 
 OperandWords operand_words(std::uint16_t instruction)
 {
-    OperandWords words;
     const unsigned word = instruction;
     const unsigned opcode = (word >> 12) & 07;
-    if (opcode >= 1 && opcode <= 6) { // MOV ... ADD, their byte forms, SUB
-        add_operand(words, (word >> 6) & 077);
-        add_operand(words, word & 077);
-    } else if (has_one_operand(word)) {
-        add_operand(words, word & 077);
-    }
+    const bool two_operands = opcode >= 1 && opcode <= 6; // MOV ... ADD, their byte forms, SUB
+    const bool one_operand = kOneOperandBlocks[word / kBlockWords];
+    // Both fields are looked at whatever the instruction is, without a branch on it: a field
+    // that is no operand counts as register 0, which puts no word behind the instruction.
+    constexpr unsigned kNoOperand = 0;
+    static_assert(kOperandWords[kNoOperand] == OperandWord::none);
+    OperandWords words;
+    add_operand(words, two_operands ? (word >> 6) & 077 : kNoOperand);
+    add_operand(words, two_operands || one_operand ? word & 077 : kNoOperand);
     return words;
 }

@@ -10,11 +10,11 @@ struct OperandWords {
     static constexpr int kMaxWords = 2;
 
     int count = 0;
-    bool pc_relative[kMaxWords] = {false, false};
+    unsigned pc_relative = 0; // bit i set: extension word i is a PC-relative index word
 
     // True when extension word number index (0 = the first after the instruction) is the
     // index word of a PC-relative operand (mode 6 or 7 with register 7).
-    bool is_pc_relative(int index) const { return index >= 0 && index < count && pc_relative[index]; }
+    bool is_pc_relative(int index) const { return index >= 0 && index < count && (pc_relative >> index & 1u) != 0; }
 };
 
 // Decodes the operands of the instruction word: two-operand instructions, one-operand

@@ -30,7 +30,17 @@ std::vector<std::string> expected_pieces(const std::string& text, std::size_t ma
     return pieces;
 }
 
-std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piece)
+// Each piece as a C string in the line buffer reads it: up to its first NUL.
+std::vector<std::string> up_to_nul(std::vector<std::string> pieces)
+{
+    for (std::string& piece : pieces)
+        piece = piece.substr(0, piece.find('\0'));
+    return pieces;
+}
+
+// What LinePieces hands out, piece by piece, through next or next_text.
+using Next = bool (LinePieces::*)(std::string_view&);
+std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piece, Next next = &LinePieces::next)
 {
     test_util::TempDir dir;
     test_util::write_file(dir / "lines", text);
@@ -41,7 +51,7 @@ std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piec
     LinePieces pieces(file, max_piece);
     std::vector<std::string> found;
     std::string_view piece;
-    while (pieces.next(piece))
+    while ((pieces.*next)(piece))
         found.emplace_back(piece);
     EXPECT_FALSE(pieces.failed());
     std::fclose(file);
@@ -85,6 +95,26 @@ TEST(LinePieces, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
     const std::vector<std::string> pieces = pieces_of(filler(kReadBlock - 20) + code_line, kMaxPiece);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.back(), code_line);
+}
+
+// A piece's text ends at its first NUL, wherever the NULs stand: in a piece, in several
+// pieces of a block, in the start of a piece carried to the next block, only in a later
+// block, or nowhere.
+TEST(LinePieces, TextsEndAtTheirFirstNul)
+{
+    using namespace std::string_literals;
+    const std::string nul_cases[] = {
+        "       1 001000\0 000001\n       2 001002 000002\n\0\n\0\0x\nno NUL\n"s,
+        filler(kReadBlock - 10) + "  9 00\0 1000 000001\n  10 001002\n"s,
+        filler(kReadBlock - 10) + "  9 001000 0\0\n"s + "x\0y"s,
+        filler(kReadBlock + 500) + "\0\n"s + filler(kReadBlock) + "A\0B\n"s,
+        std::string(3 * kReadBlock + 7, 'w'),
+        std::string(kReadBlock - 1, 'v') + "\0"s + std::string(2 * kMaxPiece, 'u'),
+    };
+    for (const std::string& text : nul_cases) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(pieces_of(text, kMaxPiece, &LinePieces::next_text), up_to_nul(expected_pieces(text, kMaxPiece)));
+    }
 }
 
 } // namespace

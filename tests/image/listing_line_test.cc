@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,7 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
         for (int k = 0; k < length; ++k)
             text += alphabet[random() % alphabet.size()];
         texts.push_back(text);
+        texts.push_back(text + " \t0x'G01"); // with the source text of a line behind it
     }
     for (const std::string& text : texts) {
         SCOPED_TRACE("text \"" + text + "\"");
@@ -91,26 +94,66 @@ TEST(ListingLine, ErrorLettersOfFlaggedCodeLines)
 
 TEST(ListingLine, TabsWidenToTheNextMultipleOfEight)
 {
-    std::string out = "stale";
-    expand_tabs("\t001020\t000004 \t000005", out);
-    EXPECT_EQ(out, "        001020  000004  000005");
-    expand_tabs("     22\t000106\t000001 \tWTAB:", out);
-    EXPECT_EQ(out, "     22 000106  000001  WTAB:");
-    expand_tabs("1234567\tx\t\ty", out);
-    EXPECT_EQ(out, "1234567 x               y");
+    // The column behind each character of the text.
+    const auto columns = [](std::string_view text) {
+        std::vector<std::size_t> found;
+        std::size_t column = 0;
+        for (char c : text)
+            found.push_back(column = column_behind(c, column));
+        return found;
+    };
+    EXPECT_EQ(columns("\t0\t"), (std::vector<std::size_t>{8, 9, 16}));
+    EXPECT_EQ(columns("1234567\tx\t\ty"), (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 24, 25}));
+    EXPECT_EQ(columns("12345678\t \t"), (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 24}));
+    EXPECT_EQ(columns("\f\v\t"), (std::vector<std::size_t>{1, 2, 8})); // only a tab widens
 }
 
-TEST(ListingLine, LineNumberEndAndContentsEntries)
+TEST(ListingLine, LineStartsAndWhereTheDataColumnLies)
 {
-    EXPECT_EQ(line_number_end("      1                .TITLE"), 7u);
-    EXPECT_EQ(line_number_end(" ABC"), 1u);
-    EXPECT_EQ(line_number_end("        001020  000004"), 14u);
+    const struct {
+        const char* line;
+        std::size_t from; // error letters in front
+        std::size_t number_end_column;
+        std::size_t column;
+        std::optional<std::size_t> position; // of the column
+    } cases[] = {
+        {"      1                .TITLE", 0, 7, 7, 7},
+        {" ABC", 0, 1, 1, 1},
+        {"        001020  000004", 0, 14, 7, 8},  // in the leading blanks: the text
+        {"\t001020\t000004", 0, 14, 7, 1},         // ... and in a leading tab
+        {"     22\t000106\t000001", 0, 7, 7, 7},
+        {"     22\t000106\t000001", 0, 7, 8, 8},  // behind a tab at the tab stop
+        {"     22\t000106\t000001", 0, 7, 12, 12}, // in the middle of a number
+        {"     22\t000106\t000001", 0, 7, 14, 14},
+        {"     22\t000106\t000001", 0, 7, 15, 15}, // inside a tab: behind it
+        {"     22\t000106\t000001", 0, 7, 16, 15},
+        {"     22\t000106\t000001", 0, 7, 22, 21},
+        {"     22\t000106\t000001", 0, 7, 23, std::nullopt}, // the line ends before it
+        {"  12345 001000", 0, 7, 5, 5},          // inside the line number
+        {"Q    18\t000072\t010102", 1, 7, 7, 7},
+        {"Q    18\t000072\t010102", 1, 7, 1, 5}, // the letters read as blanks
+        {"Q\t000072\t010102", 1, 14, 7, 2},
+        {"  12", 0, 4, 7, std::nullopt},
+        {"  12", 0, 4, 4, 4}, // ends at the column
+        {"  12\t", 0, 4, 8, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " at column " + std::to_string(c.column));
+        const LineStart start = line_start(c.line, c.from);
+        EXPECT_EQ(start.number_end_column(), c.number_end_column);
+        EXPECT_EQ(position_of_column(c.line, start, c.column), c.position);
+    }
+}
 
-    EXPECT_TRUE(is_contents_entry("    1-   1      Definitions"));
-    EXPECT_TRUE(is_contents_entry("   12-"));
-    EXPECT_FALSE(is_contents_entry("    1 -   1     Definitions"));
-    EXPECT_FALSE(is_contents_entry("     -1"));
-    EXPECT_FALSE(is_contents_entry("      1 001000  -00010"));
+TEST(ListingLine, ContentsEntries)
+{
+    const auto contents_entry = [](std::string_view line) { return is_contents_entry(line, line_start(line)); };
+    EXPECT_TRUE(contents_entry("    1-   1      Definitions"));
+    EXPECT_TRUE(contents_entry("   12-"));
+    EXPECT_TRUE(contents_entry("\t12-\t1"));
+    EXPECT_FALSE(contents_entry("    1 -   1     Definitions"));
+    EXPECT_FALSE(contents_entry("     -1"));
+    EXPECT_FALSE(contents_entry("      1 001000  -00010"));
 }
 
 TEST(ListingLine, OperandLinesHoldOneWordAndNothingElse)
@@ -137,10 +180,13 @@ TEST(ListingLine, OperandLinesHoldOneWordAndNothingElse)
         {" 123456", 7, false, 0, 0},   // a line number ending at the data column
         {" 123456", 0, true, 0123456, 0}, // before the data column is fixed
         {"  123456", 7, true, 0123456, 0},
+        {"\t\t001234", 7, true, 01234, 0},
+        {"\t001234", 14, false, 0, 0}, // the digits end at column 14
+        {"\t001234", 7, true, 01234, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto operand = operand_line(c.line, c.data_column);
+        const auto operand = operand_line(c.line, line_start(c.line), c.data_column);
         ASSERT_EQ(operand.has_value(), c.operand);
         if (operand) {
             EXPECT_EQ(operand->value, c.value);
@@ -182,6 +228,25 @@ TEST(ListingLine, LabelCharacters)
     EXPECT_EQ(label_run_end(text, 0), 7u);
     EXPECT_EQ(label_run_end("\xC4X:", 0), 0u);
     EXPECT_EQ(label_run_end("A-B", 0), 1u);
+    EXPECT_EQ(label_run_end("START:  MOV R0,R1", 0), 5u);
+    EXPECT_EQ(label_run_end("\tLONGLABEL.$123456789: .WORD 1", 1), 21u);
+    EXPECT_EQ(label_run_end("ABCDEFGHIJKLMNOP", 0), 16u);
+    EXPECT_EQ(label_run_end("ABCDEFG\x80IJKLMNOP", 0), 7u);
+}
+
+// The classes are looked up in a table; each must be the class it names, for every byte.
+TEST(ListingLine, CharacterClassesOfEveryByte)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(is_space(c), std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos);
+        EXPECT_EQ(is_blank_or_tab(c), c == ' ' || c == '\t');
+        EXPECT_EQ(is_decimal_digit(c), c >= '0' && c <= '9');
+        EXPECT_EQ(is_label_char(c), (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                        c == '$' || c == '.');
+        EXPECT_EQ(is_relocation_mark(c), c == '\'' || c == 'G' || c == 'C');
+    }
 }
 
 } // namespace

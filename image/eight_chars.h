@@ -1,0 +1,80 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+// Eight characters of a line held as one number, the first in the lowest byte whatever the
+// machine's byte order, and classified all at once: how many of them, from the first on,
+// are octal digits or label characters. A scan thus steps over a run of up to eight
+// characters without a test per character, and without the guess at the end of the run
+// that the processor gets wrong whenever runs differ in length, as labels and fields do.
+// The classes are those of common/ascii.h; bytes above 127 belong to none.
+namespace eight_chars {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = ~kHighBits;
+
+constexpr std::uint64_t char_at(const char* text, int i)
+{
+    return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+}
+
+// The eight characters from text on (which compilers read with one load).
+constexpr std::uint64_t read(const char* text)
+{
+    return char_at(text, 0) | char_at(text, 1) | char_at(text, 2) | char_at(text, 3) | char_at(text, 4) |
+           char_at(text, 5) | char_at(text, 6) | char_at(text, 7);
+}
+
+// Masks with the high bit of each byte set where its character is c, or first to last
+// (both below 0x80).
+constexpr std::uint64_t equal_to(std::uint64_t chars, unsigned char c)
+{
+    const std::uint64_t differences = chars ^ (kOnes * c); // zero where equal
+    return ~(((differences & kLowBits) + kLowBits) | differences) & kHighBits;
+}
+constexpr std::uint64_t between(std::uint64_t chars, unsigned char first, unsigned char last)
+{
+    // Without their high bits, the bytes never carry into one another when added to.
+    const std::uint64_t low = chars & kLowBits;
+    const std::uint64_t from_first = low + kOnes * (0x80 - first);
+    const std::uint64_t beyond_last = low + kOnes * (0x7F - last);
+    return from_first & ~beyond_last & ~chars & kHighBits;
+}
+
+// How many characters, from the first on, the mask holds.
+constexpr std::size_t leading(std::uint64_t mask)
+{
+    return static_cast<std::size_t>(std::countr_zero(~mask & kHighBits)) / 8;
+}
+
+constexpr std::size_t leading_octal_digits(std::uint64_t chars)
+{
+    // The same as leading(between(chars, '0', '7')), in fewer steps: a byte becomes 0
+    // exactly where its character is 0x30 to 0x37.
+    const std::uint64_t not_octal = (chars ^ (kOnes * '0')) & (kOnes * 0xF8);
+    return static_cast<std::size_t>(std::countr_zero(not_octal)) / 8;
+}
+
+// Letters of either case, digits, '$' and '.'.
+constexpr std::size_t leading_label_chars(std::uint64_t chars)
+{
+    return leading(between(chars, 'A', 'Z') | between(chars, 'a', 'z') | between(chars, '0', '9') |
+                   equal_to(chars, '$') | equal_to(chars, '.'));
+}
+
+// The value of the first count (1 to 8) characters, which are octal digits.
+constexpr long octal_value(std::uint64_t chars, std::size_t count)
+{
+    // The digits' values, moved up into the last count bytes; then each two neighbouring
+    // bytes, each two of those pairs and the two halves are joined, the first the higher.
+    std::uint64_t v = (chars & (kOnes * 7)) << (8 * (8 - count));
+    v = ((v & 0x00FF00FF00FF00FF) << 3) + ((v >> 8) & 0x00FF00FF00FF00FF);
+    v = ((v & 0x0000FFFF0000FFFF) << 6) + ((v >> 16) & 0x0000FFFF0000FFFF);
+    v = ((v & 0xFFFFFFFF) << 12) + (v >> 32);
+    return static_cast<long>(v);
+}
+
+} // namespace eight_chars

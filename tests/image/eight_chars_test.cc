@@ -1,0 +1,67 @@
+#include "image/eight_chars.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/ascii.h"
+
+namespace {
+
+bool is_label_char(char c) { return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.'; }
+
+template <typename CharClass>
+std::size_t leading_one_by_one(const std::string& text, CharClass in_class)
+{
+    std::size_t count = 0;
+    while (count < 8 && in_class(text[count]))
+        ++count;
+    return count;
+}
+
+// Every byte value at every place, behind runs of every length, and random texts: the
+// classes agree with the shared ones character by character.
+TEST(EightChars, RunsAreCountedAsCharacterByCharacter)
+{
+    std::vector<std::string> texts;
+    for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t at = 0; at < 8; ++at) {
+            texts.push_back(std::string(at, '5') + static_cast<char>(byte) + std::string(7 - at, 'Q'));
+            texts.push_back(std::string(at, 'z') + static_cast<char>(byte) + std::string(7 - at, '$'));
+        }
+    std::mt19937 random(2024);
+    const std::string alphabet = "01234567892AZaz$.:'G \t\x7f\x80\xc4\xff/@[`{";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int k = 0; k < 8; ++k)
+            text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const std::uint64_t chars = eight_chars::read(text.data());
+        ASSERT_EQ(eight_chars::leading_octal_digits(chars), leading_one_by_one(text, ascii::is_octal_digit));
+        ASSERT_EQ(eight_chars::leading_label_chars(chars), leading_one_by_one(text, is_label_char));
+    }
+}
+
+TEST(EightChars, OctalValuesOfTheLeadingDigits)
+{
+    const struct {
+        const char* text;
+        std::size_t count;
+        long value;
+    } cases[] = {
+        {"0012700 ", 6, 001270}, {"177777' ", 6, 0177777}, {"101 102 ", 3, 0101},
+        {"7xxxxxxx", 1, 7},      {"77777777", 8, 077777777}, {"01234567", 8, 01234567},
+        {"000000\t\t", 6, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(eight_chars::octal_value(eight_chars::read(c.text), c.count), c.value);
+    }
+}
+
+} // namespace
