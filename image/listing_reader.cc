@@ -197,9 +197,9 @@ void ListingReader::read_label(std::string_view line, std::size_t pos, std::opti
     // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
     if (end > pos && (line[pos] == '8' || line[pos] == '9'))
         return;
-    const std::string label(line.substr(pos, end - pos));
+    const std::string_view label = line.substr(pos, end - pos);
     if (!line_address) {
-        pending_label_ = label; // waits for the next line that has a location
+        pending_label_.assign(label); // waits for the next line that has a location
         return;
     }
     if (symbols_ != nullptr)
