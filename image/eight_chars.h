@@ -58,6 +58,16 @@ constexpr std::size_t leading_octal_digits(std::uint64_t chars)
     return static_cast<std::size_t>(std::countr_zero(not_octal)) / 8;
 }
 
+// The white space of the C library: blank, and tab to return (9 to 13).
+constexpr std::size_t leading_spaces(std::uint64_t chars)
+{
+    return leading(equal_to(chars, ' ') | between(chars, '\t', '\r'));
+}
+
+constexpr std::size_t leading_blanks(std::uint64_t chars) { return leading(equal_to(chars, ' ')); }
+
+constexpr std::size_t leading_decimal_digits(std::uint64_t chars) { return leading(between(chars, '0', '9')); }
+
 // Letters of either case, digits, '$' and '.'.
 constexpr std::size_t leading_label_chars(std::uint64_t chars)
 {

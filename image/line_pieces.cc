@@ -1,11 +1,16 @@
 #include "image/line_pieces.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 LinePieces::LinePieces(std::FILE* file, std::size_t max_piece)
-    : file_(file), max_piece_(max_piece), buffer_(max_piece + kBlockSize)
+    : file_(file), max_piece_(max_piece), buffer_(max_piece + kBlockAlignment + kBlockSize)
 {
+    const auto base = reinterpret_cast<std::uintptr_t>(buffer_.data());
+    const std::uintptr_t aligned = (base + max_piece + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    block_ = static_cast<std::size_t>(aligned - base);
+    begin_ = end_ = nul_ = block_;
 }
 
 std::size_t LinePieces::first_nul(std::size_t from) const
@@ -15,17 +20,18 @@ std::size_t LinePieces::first_nul(std::size_t from) const
 }
 
 // Reads the next block behind the bytes not yet taken, which are fewer than a piece and
-// move to the front first.
+// move to just in front of the block first.
 bool LinePieces::refill()
 {
     if (at_end_)
         return false;
     const std::size_t carried = end_ - begin_;
-    std::memmove(buffer_.data(), buffer_.data() + begin_, carried);
-    nul_ -= begin_;
-    begin_ = 0;
-    end_ = carried;
-    const std::size_t read = std::fread(buffer_.data() + carried, 1, kBlockSize, file_);
+    const std::size_t carried_begin = block_ - carried;
+    std::memmove(buffer_.data() + carried_begin, buffer_.data() + begin_, carried);
+    nul_ = nul_ - begin_ + carried_begin;
+    begin_ = carried_begin;
+    end_ = block_;
+    const std::size_t read = std::fread(buffer_.data() + block_, 1, kBlockSize, file_);
     if (read == 0) {
         at_end_ = true;
         failed_ = std::ferror(file_) != 0;
@@ -34,7 +40,7 @@ bool LinePieces::refill()
     const bool carried_nul = nul_ < end_;
     end_ += read;
     if (!carried_nul)
-        nul_ = first_nul(carried);
+        nul_ = first_nul(block_);
     return true;
 }
 

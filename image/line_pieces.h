@@ -9,11 +9,14 @@
 // line feed or after max_piece bytes, whichever comes first, and the last may end at the
 // end of the file. The file is read as raw bytes in blocks, so memory stays flat however
 // long the file or its lines are; pieces are views into the block, and only the start of a
-// piece that straddles two blocks is copied, to the front of the buffer.
+// piece that straddles two blocks is copied, to just in front of the next block.
 class LinePieces {
 public:
     // The bytes read from the file at once.
     static constexpr std::size_t kBlockSize = 1 << 16;
+    // Each block is read to an address that is a multiple of this: the system copies into
+    // whole pages much faster than into a buffer that begins anywhere.
+    static constexpr std::size_t kBlockAlignment = 4096;
 
     LinePieces(std::FILE* file, std::size_t max_piece);
 
@@ -32,7 +35,8 @@ private:
 
     std::FILE* file_;
     std::size_t max_piece_;
-    std::vector<char> buffer_; // a carried piece start, then the block read behind it
+    std::vector<char> buffer_; // room for a carried piece start, then the block read behind it
+    std::size_t block_ = 0;    // where blocks are read to: aligned, with room for a piece in front
     std::size_t begin_ = 0;    // the next piece starts here
     std::size_t end_ = 0;      // the bytes read end here
     std::size_t nul_ = 0;      // the first NUL at or behind begin_, or end_ when there is none

@@ -67,14 +67,15 @@ std::size_t error_letter_count(std::string_view line)
 
 LineStart line_start(std::string_view line, std::size_t from)
 {
-    LineStart start;
-    std::size_t column = from;
-    std::size_t pos = from;
+    // Blanks alone, the usual indent, are counted at once; from a tab on, column by column.
+    std::size_t pos = run_end<eight_chars::leading_blanks, is_blank>(line, from);
+    std::size_t column = pos;
     for (; pos < line.size() && is_space(line[pos]); ++pos)
         column = column_behind(line[pos], column);
+    LineStart start;
     start.text = pos;
     start.text_column = column;
-    start.number_end = skip(line, pos, is_decimal_digit);
+    start.number_end = run_end<eight_chars::leading_decimal_digits, is_decimal_digit>(line, pos);
     return start;
 }
 

@@ -55,6 +55,7 @@ constexpr bool in_class(char c, CharClass char_class)
 // The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
 constexpr bool is_space(char c) { return in_class(c, kSpace); }
 constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
+constexpr bool is_blank(char c) { return c == ' '; }
 constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
 // Letters of either case, digits, '$' and '.'.
 constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
@@ -62,12 +63,25 @@ constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
 // G (global) and C (complex).
 constexpr bool is_relocation_mark(char c) { return in_class(c, kRelocationMark); }
 
+// Position behind the run of characters from pos on that the eight-character count takes
+// (one of those in eight_chars), tested one by one only in the last seven characters.
+template <std::size_t (*leading_run)(std::uint64_t), bool (*in_run)(char)>
+constexpr std::size_t run_end(std::string_view line, std::size_t pos)
+{
+    for (; pos + 8 <= line.size(); pos += 8) {
+        const std::size_t run = leading_run(eight_chars::read(line.data() + pos));
+        if (run < 8)
+            return pos + run;
+    }
+    while (pos < line.size() && in_run(line[pos]))
+        ++pos;
+    return pos;
+}
+
 // Position behind the white space from pos on.
 constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
 {
-    while (pos < line.size() && is_space(line[pos]))
-        ++pos;
-    return pos;
+    return run_end<eight_chars::leading_spaces, is_space>(line, pos);
 }
 
 // The text without the white space at its end.
@@ -154,14 +168,7 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
-    for (; pos + 8 <= line.size(); pos += 8) {
-        const std::size_t run = eight_chars::leading_label_chars(eight_chars::read(line.data() + pos));
-        if (run < 8)
-            return pos + run;
-    }
-    while (pos < line.size() && is_label_char(line[pos]))
-        ++pos;
-    return pos;
+    return run_end<eight_chars::leading_label_chars, is_label_char>(line, pos);
 }
 
 // Whether the text from pos holds a statement: after blanks and label definitions
