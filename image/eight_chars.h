@@ -44,18 +44,25 @@ constexpr std::uint64_t between(std::uint64_t chars, unsigned char first, unsign
     return from_first & ~beyond_last & ~chars & kHighBits;
 }
 
-// How many characters, from the first on, the mask holds.
-constexpr std::size_t leading(std::uint64_t mask)
+// How many bytes come before the first whose high bit is set in flags, 8 when none is.
+// std::countr_zero tests for 0 with a branch (on processors without tzcnt) that guesses
+// wrong whenever runs end in different bytes; a set top bit keeps it away, and a run of
+// eight is added without a branch.
+constexpr std::size_t first_flagged(std::uint64_t flags)
 {
-    return static_cast<std::size_t>(std::countr_zero(~mask & kHighBits)) / 8;
+    constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+    return static_cast<std::size_t>(std::countr_zero(flags | kTopBit)) / 8 + (flags == 0 ? 1 : 0);
 }
+
+// How many characters, from the first on, the mask holds.
+constexpr std::size_t leading(std::uint64_t mask) { return first_flagged(~mask & kHighBits); }
 
 constexpr std::size_t leading_octal_digits(std::uint64_t chars)
 {
     // The same as leading(between(chars, '0', '7')), in fewer steps: a byte becomes 0
     // exactly where its character is 0x30 to 0x37.
     const std::uint64_t not_octal = (chars ^ (kOnes * '0')) & (kOnes * 0xF8);
-    return static_cast<std::size_t>(std::countr_zero(not_octal)) / 8;
+    return first_flagged(not_octal);
 }
 
 // The white space of the C library: blank, and tab to return (9 to 13).

@@ -122,7 +122,8 @@ void ListingReader::scan_code_line(std::string_view line, std::size_t data)
 void ListingReader::read_fields(std::string_view line, std::size_t data, CodeLine& code)
 {
     using namespace listing_line;
-    code.fields.clear();
+    code.field_count = 0;
+    code.instruction = CodeLine::kNoInstruction;
     std::size_t pos = skip_space(line, data);
     OctalNumber number = read_octal(line, pos);
     // Only six digits can open a code line; a byte before the location has no place to go,
@@ -142,7 +143,9 @@ void ListingReader::read_fields(std::string_view line, std::size_t data, CodeLin
             char mark = 0;
             if (pos < line.size() && is_relocation_mark(line[pos]))
                 mark = line[pos++];
-            code.fields.push_back(Field{low_word(number.value), static_cast<std::uint8_t>(number.width), mark});
+            if (number.width == kWordDigits && code.instruction == CodeLine::kNoInstruction)
+                code.instruction = code.field_count;
+            code.fields[code.field_count++] = Field{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
         }
     } else {
         code.location.reset();
@@ -165,19 +168,20 @@ void ListingReader::store_fields(std::string_view line, const CodeLine& code)
     // instruction with extension words needs the source text asked.)
     OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
     open.next_address = *code.location;
-    const auto instruction = std::ranges::find(code.fields, kWordDigits, &Field::width);
-    if (instruction != code.fields.end()) {
-        const OperandWords operands = operand_words(instruction->value);
+    const std::span<const Field> fields = code.listed();
+    std::size_t extension_words = fields.size();
+    if (code.instruction != CodeLine::kNoInstruction) {
+        extension_words = code.instruction + 1;
+        const OperandWords operands = operand_words(fields[code.instruction].value);
         if (operands.count > 0 && holds_statement(line, code.stop))
             open.operands = operands;
     }
-    const auto extension_words = instruction == code.fields.end() ? instruction : std::next(instruction);
-    for (auto field = code.fields.begin(); field != extension_words; ++field) {
-        store_field(open.next_address, *field, false);
-        open.next_address += field_bytes(field->width);
+    for (const Field& field : fields.first(extension_words)) {
+        store_field(open.next_address, field, false);
+        open.next_address += field_bytes(field.width);
     }
-    for (auto field = extension_words; field != code.fields.end(); ++field)
-        store_extension_word(open, *field);
+    for (const Field& field : fields.subspan(extension_words))
+        store_extension_word(open, field);
 }
 
 // Stores the field as the instruction's extension word number open.next_operand, at the

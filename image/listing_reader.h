@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +62,18 @@ private:
 
     // What the scan of a code line found, before anything of it is stored.
     struct CodeLine {
+        static constexpr std::size_t kNoInstruction = SIZE_MAX;
+        // A field takes at least three characters of a piece.
+        static constexpr std::size_t kMaxFields = kPieceLimit / 3 + 1;
+
         std::optional<long> location; // none when the line does not begin with one
-        std::vector<Field> fields;     // the word and byte fields behind the location
+        std::size_t field_count = 0;  // the word and byte fields behind the location
+        std::array<Field, kMaxFields> fields;
+        std::size_t instruction = kNoInstruction; // the first word field, which may be an instruction
         std::size_t stop = 0;          // where the fields end: the source text, or what ends the line
         bool label_may_follow = false; // no number could be read at stop, so a label may stand there
+
+        std::span<const Field> listed() const { return std::span<const Field>(fields).first(field_count); }
     };
 
     // The latest code line that had a location, for the operand lines that follow it.
