@@ -143,8 +143,9 @@ void ListingReader::read_fields(std::string_view line, std::size_t data, CodeLin
             char mark = 0;
             if (pos < line.size() && is_relocation_mark(line[pos]))
                 mark = line[pos++];
-            if (number.width == kWordDigits && code.instruction == CodeLine::kNoInstruction)
-                code.instruction = code.field_count;
+            // Without a branch: whether a field is a word or a byte is random to the processor.
+            const bool first_word = (number.width == kWordDigits) & (code.instruction == CodeLine::kNoInstruction);
+            code.instruction = first_word ? code.field_count : code.instruction;
             code.fields[code.field_count++] = Field{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
         }
     } else {
