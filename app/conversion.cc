@@ -17,6 +17,9 @@ struct InputKindRules {
     const char* nothing_loaded_warning; // with the path; the file is written all the same
     const char* success_line_start;     // then "<input> to C source file <output>.\n"
     std::int32_t (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
+    // The labels are wanted only to find the entry label asked for, so only its spellings
+    // are kept (a tape's own transfer address is a label too, and is always kept).
+    bool keeps_only_entry_label;
 };
 
 constexpr InputKindRules kListingRules{
@@ -25,6 +28,7 @@ constexpr InputKindRules kListingRules{
     "WARNING: Listing %s holds no code\n",
     "Converted listing ",
     listing_entry_address,
+    true,
 };
 
 constexpr InputKindRules kPapertapeRules{
@@ -33,6 +37,7 @@ constexpr InputKindRules kPapertapeRules{
     "WARNING: Papertape %s holds no data\n",
     "Converted papertape image ",
     papertape_entry_address,
+    false,
 };
 
 const InputKindRules& rules_for(InputKind kind)
@@ -59,6 +64,8 @@ std::string convert(const ConversionRequest& request)
     auto image = std::make_unique<CodeImage>(); // a fresh image: every cell invalid, no entry address
     image->record_list_identifier = request.list_identifier;
     image->input_file_name = request.input_path;
+    if (rules.keeps_only_entry_label)
+        image->symbols.keep_only_spellings_of(request.entry.label);
 
     if (!((image->memory).*(rules.load))(image->input_file_name, &image->symbols))
         throw ConversionError(std::string("Loading of ") + rules.noun + " " + request.input_path + " failed.");

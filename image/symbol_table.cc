@@ -58,6 +58,8 @@ void SymbolTable::clear()
 
 void SymbolTable::insert(std::string_view label, std::int32_t value)
 {
+    if (wanted_spellings_ && !ascii::equal_ignoring_case(label, *wanted_spellings_))
+        return;
     const std::uint32_t hash = hash_of(label);
     std::size_t slot = 0;
     if (!slots_.empty()) {

@@ -26,9 +26,16 @@ public:
     // A table that holds less label text than kTextLimit: at most text_limit bytes.
     explicit SymbolTable(std::size_t text_limit);
 
-    // Removes every label; the memory stays for the next load.
+    // From now on, keeps only the labels that equal wanted ignoring ASCII case: all that
+    // find_in_any_case(wanted) looks at. A listing defines labels by the hundred thousand
+    // but is asked for one, its entry label; so the table does not grow with the listing.
+    void keep_only_spellings_of(std::string_view wanted) { wanted_spellings_ = wanted; }
+
+    // Removes every label; the memory stays for the next load, and so does the choice of
+    // keep_only_spellings_of.
     void clear();
-    // Adds the label unless it is present already. Throws std::bad_alloc when the table
+    // Adds the label unless it is present already, or is not one the table keeps (see
+    // keep_only_spellings_of). Throws std::bad_alloc when the table
     // cannot take another label; the table is unchanged then.
     void insert(std::string_view label, std::int32_t value);
     bool exists(std::string_view label) const { return find(label) != kNoEntry; }
@@ -58,6 +65,7 @@ private:
     void grow_index();
 
     std::size_t text_limit_ = kTextLimit;
+    std::optional<std::string> wanted_spellings_; // none: every label is kept
     std::string text_;
     std::vector<Entry> entries_;
     // The entries by hash, with linear probing (see slot_value); its size is zero or a

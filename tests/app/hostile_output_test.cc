@@ -353,10 +353,11 @@ struct MemoryCase {
     const char* name;
     std::function<void(const TempDir&)> write_input;
     std::vector<std::string> args;
-    int status;
+    const char* entry_line; // the record list's entry line, from its number on
 };
+constexpr const char* kNoEntry = "0000001,    // odd = no execution entry address specified";
 
-TEST(HostileOutput, OutOfMemoryIsAConversionError)
+TEST(HostileOutput, MemoryDoesNotGrowWithTheInput)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
@@ -389,11 +390,15 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
     };
     const std::string long_identifier(100000, 'i');
     const MemoryCase cases[] = {
-        {"a few labels fit", labels(1000), {"-cid", "x"}, 0},
-        {"six hundred thousand labels do not", labels(600000), {"-cid", "x"}, 1},
-        {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, 0},
+        {"a few labels fit", labels(1000), {"-cid", "x", "-ea", "L999"}, "0003716,    // execution entry address"},
+        // Only the spellings of the entry label are kept, so labels take no memory.
+        {"six hundred thousand labels fit", labels(600000), {"-cid", "x"}, kNoEntry},
+        {"and so does the entry label among them", labels(600000), {"-cid", "x", "-ea", "l599998"},
+         "0047574,    // execution entry address"},
+        {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, kNoEntry},
         // 40 MB of text: it is written out as it is made, never held whole.
-        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier}, 0},
+        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier},
+         kNoEntry},
     };
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,16 +412,31 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
                                                         setrlimit(RLIMIT_AS, &limit);
                                                     }});
         EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.status) << result.err.substr(0, 200);
-        if (c.status == 0) {
-            EXPECT_TRUE(is_complete_output(read_file(dir / "out.c")));
-            continue;
-        }
-        EXPECT_EQ(result.out, kBanner);
-        EXPECT_TRUE(result.err.starts_with("\nERROR: Out of memory\n\n" + kUsageStart)) << result.err.substr(0, 200);
-        EXPECT_EQ(read_file(dir / "out.c"), "old\n");
-        EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
+        EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
+        const std::string output = read_file(dir / "out.c");
+        EXPECT_TRUE(is_complete_output(output));
+        EXPECT_NE(output.find(std::string("\n    ") + c.entry_line + "\n"), std::string::npos);
     }
+}
+
+TEST(HostileOutput, OutOfMemoryIsAConversionError)
+{
+    TempDir dir;
+    fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+    write_file(dir / "out.c", "old\n");
+    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"},
+                                         {dir.path(),
+                                          [] {
+                                              setenv("LD_PRELOAD", RECMINT_NO_LARGE_BLOCKS, 1);
+                                              setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+                                          },
+                                          kPreloadableBinary});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, kBanner);
+    EXPECT_TRUE(result.err.starts_with("\nERROR: Out of memory\n\n" + kUsageStart)) << result.err.substr(0, 200);
+    EXPECT_EQ(read_file(dir / "out.c"), "old\n");
+    EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
 }
 
 struct OrderCase {

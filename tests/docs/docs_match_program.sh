@@ -127,14 +127,14 @@ grep -qF "recmint: write error on standard output: No space left on device" stde
     fail "no write error on standard output"
 documented "recmint: write error on standard output:"
 
-# Out of memory: a million labels, under a limit that a small conversion fits in (a
-# sanitized build fits in none: skipped there).
+# Memory does not grow with the listing: a million labels, the entry label among them,
+# convert under a limit that a small conversion fits in (a sanitized build fits in none:
+# skipped there). Running out of memory itself is shown by the program's own tests.
 awk 'BEGIN { for (k = 0; k < 1000000; ++k)
     printf "%8d %06o %06o          L%d:   .WORD 0\n", k + 1, (2 * k) % 65536, k % 65536, k }' >labels.lst
 if (ulimit -v 24576 && "$recmint" -ml hello.lst $out >/dev/null 2>&1); then
-    (ulimit -v 24576 && exec "$recmint" -ml labels.lst -cs out.c -cid x) >/dev/null 2>stderr
-    [ $? -eq 1 ] || fail "status not 1 when out of memory"
-    grep -qF "ERROR: Out of memory" stderr || fail "no Out of memory error"
+    (ulimit -v 24576 && exec "$recmint" -ml labels.lst -cs out.c -cid x -ea l999999) >/dev/null 2>stderr
+    [ $? -eq 0 ] || fail "a million labels do not convert in 24 MiB"
 fi
 documented "Out of memory"
 

@@ -116,6 +116,38 @@ TEST(SymbolTable, FindsALabelInAnyCaseOnlyWhenOneMatches)
     }
 }
 
+// A table that keeps only the spellings of one label answers find_in_any_case for that
+// label as the table of every label does, whatever the labels and their order; it keeps
+// its choice through clear().
+TEST(SymbolTable, KeepingOnlyTheSpellingsOfALabelFindsItAsBefore)
+{
+    const std::vector<std::string> spellings = {"START", "start", "Start", "STAR", "STARTS", "", "GO", "go",
+                                                "G0", "\xC9T\xC9", "\xE9T\xE9", "A.B$", "a.b$", "START "};
+    std::mt19937 random(99);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::pair<std::string, std::int32_t>> inserts;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            inserts.emplace_back(spellings[random() % spellings.size()], static_cast<std::int32_t>(random() % 0200000));
+        SymbolTable all;
+        for (const auto& [label, value] : inserts)
+            all.insert(label, value);
+        for (const std::string& wanted : spellings) {
+            SCOPED_TRACE(::testing::PrintToString(wanted) + " after " + std::to_string(count) + " labels");
+            SymbolTable kept;
+            kept.keep_only_spellings_of(wanted);
+            kept.insert("OTHER", 1);
+            kept.clear();
+            for (const auto& [label, value] : inserts)
+                kept.insert(label, value);
+            ASSERT_EQ(kept.find_in_any_case(wanted), all.find_in_any_case(wanted));
+            ASSERT_FALSE(kept.exists("OTHER"));
+            for (const auto& [label, value] : inserts)
+                ASSERT_EQ(kept.exists(label), ascii::equal_ignoring_case(label, wanted));
+        }
+    }
+}
+
 // The label texts may use up at most the table's limit; a label beyond it is refused as
 // memory running out, and what the table held before stays.
 TEST(SymbolTable, RefusesLabelTextBeyondItsLimit)
