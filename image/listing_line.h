@@ -156,7 +156,7 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
     if (pos + 8 <= line.size()) {
         const std::uint64_t chars = eight_chars::read(line.data() + pos);
         const std::size_t digits = eight_chars::leading_octal_digits(chars);
-        if (digits > 0 && digits < 8)
+        if (digits - 1 < 7) // 1 to 7 digits, in one test: none is where the fields end
             return {digits, eight_chars::octal_value(chars, digits)};
         const char first = line[pos];
         if (digits == 0 && !is_space(first) && first != '+' && first != '-')
