@@ -30,9 +30,10 @@ TEST(EightChars, RunsAreCountedAsCharacterByCharacter)
         for (std::size_t at = 0; at < 8; ++at) {
             texts.push_back(std::string(at, '5') + static_cast<char>(byte) + std::string(7 - at, 'Q'));
             texts.push_back(std::string(at, 'z') + static_cast<char>(byte) + std::string(7 - at, '$'));
+            texts.push_back(std::string(at, ' ') + static_cast<char>(byte) + std::string(7 - at, '\t'));
         }
     std::mt19937 random(2024);
-    const std::string alphabet = "01234567892AZaz$.:'G \t\x7f\x80\xc4\xff/@[`{";
+    const std::string alphabet = "01234567892AZaz$.:'G \t\n\v\f\r\x08\x0e\x1f!\x7f\x80\xc4\xff/@[`{";
     for (int i = 0; i < 20000; ++i) {
         std::string text;
         for (int k = 0; k < 8; ++k)
@@ -44,6 +45,9 @@ TEST(EightChars, RunsAreCountedAsCharacterByCharacter)
         const std::uint64_t chars = eight_chars::read(text.data());
         ASSERT_EQ(eight_chars::leading_octal_digits(chars), leading_one_by_one(text, ascii::is_octal_digit));
         ASSERT_EQ(eight_chars::leading_label_chars(chars), leading_one_by_one(text, is_label_char));
+        ASSERT_EQ(eight_chars::leading_spaces(chars), leading_one_by_one(text, ascii::is_space));
+        ASSERT_EQ(eight_chars::leading_blanks(chars), leading_one_by_one(text, [](char c) { return c == ' '; }));
+        ASSERT_EQ(eight_chars::leading_decimal_digits(chars), leading_one_by_one(text, ascii::is_decimal_digit));
     }
 }
 
