@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 // The extension words that follow a PDP-11 instruction word, in the order in which they
@@ -14,14 +13,8 @@ struct OperandWords {
     unsigned pc_relative = 0; // bit i set: extension word i is a PC-relative index word
 
     // True when extension word number index (0 = the first after the instruction) is the
-    // index word of a PC-relative operand (mode 6 or 7 with register 7). Any index may be
-    // asked, negative ones too, and without a branch: an index beyond the words (or a
-    // negative one, as unsigned) shifts to a bit that pc_relative never holds.
-    bool is_pc_relative(int index) const
-    {
-        constexpr unsigned kNoWordBit = 31;
-        return (pc_relative >> std::min(static_cast<unsigned>(index), kNoWordBit) & 1u) != 0;
-    }
+    // index word of a PC-relative operand (mode 6 or 7 with register 7).
+    bool is_pc_relative(int index) const { return index >= 0 && index < count && (pc_relative >> index & 1u) != 0; }
 };
 
 // Decodes the operands of the instruction word: two-operand instructions, one-operand
