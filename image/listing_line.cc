@@ -124,7 +124,7 @@ std::optional<OperandLine> operand_line(std::string_view line, const LineStart& 
 
 OctalNumber read_any_octal(std::string_view line, std::size_t pos)
 {
-    std::size_t at = skip(line, pos, is_space);
+    std::size_t at = skip_space(line, pos);
     bool negative = false;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) {
         negative = line[at] == '-';

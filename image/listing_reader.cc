@@ -1,8 +1,5 @@
 #include "image/listing_reader.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "image/listing_line.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
