@@ -1,6 +1,7 @@
 #include <cstdio>
+#include <memory>
 
-#include "image/line_pieces.h"
+#include "image/listing_pipeline.h"
 #include "image/listing_reader.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
@@ -45,7 +46,7 @@ void print_warnings(const std::string& path, const ListingReader& reader)
 
 bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
     if (file == nullptr) {
         std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str());
         return false;
@@ -54,13 +55,12 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
         symbols->clear();
 
     ListingReader reader(*this, symbols);
-    LinePieces pieces(file, ListingReader::kPieceLimit);
-    std::string_view text;
-    while (pieces.next_text(text) && reader.read_text(text)) {
+    bool read = false;
+    {
+        ListingPipeline pipeline(file.get(), reader, ListingPipeline::workers_for(file.get()));
+        read = pipeline.run();
     }
-    const bool failed = pieces.failed();
-    std::fclose(file);
-    if (failed) {
+    if (!read) {
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,35 +8,26 @@
 #include <string_view>
 #include <vector>
 
+#include "image/listing_scanner.h"
 #include "image/pdp11_operands.h"
 
 class MemoryImage;
 class SymbolTable;
 
-// Reads a MACRO-11 listing, one line piece at a time, into a memory image and (when given)
-// a symbol table. It understands DEC's wide and teletype layouts (tabs at 8-column stops,
-// a table of contents, error letters in the first columns, operand words on lines of their
-// own) and the cross-assemblers' layout of blanks.
-//
-// A code line reads from the data column on (tabs widened to their stops):
-//   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
-//   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
-//   may begin with label definitions (NAME: or NAME::). A local label right behind the
-//   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
-// The data column is where the line number of the first code line ends.
+// Stores the lines of a MACRO-11 listing, as the scanner read them, into a memory image and
+// their labels into a symbol table (when given), in the order in which the listing holds
+// them. What a line means for the image depends on the lines before it: operand lines
+// continue the instruction of the last code line, and a label on a line without location
+// waits for the next line that has one.
 class ListingReader {
 public:
-    // The longest piece a line is read in; longer lines arrive as several pieces.
-    static constexpr std::size_t kPieceLimit = 1023;
-
     ListingReader(MemoryImage& memory, SymbolTable* symbols);
 
-    // Handles one piece as a line of its own. Returns false once the piece that opens the
-    // symbol table section was seen; nothing after it is read.
+    // Stores the scanned lines, which follow those stored before. Returns false once the
+    // symbol table section was reached; nothing after it is read.
+    bool read(const ScannedLines& lines);
+    // Scans one piece as a line of its own, with a scanner of the reader's, and stores it.
     bool read_piece(std::string_view piece);
-    // The same for a piece already cut at its first NUL, as LinePieces::next_text gives it:
-    // a line buffer ends there.
-    bool read_text(std::string_view text);
 
     // Words whose value a later store changed (sections listed over one another, a location
     // set back), each counted once; storing the value a word already holds changes nothing.
@@ -53,29 +43,6 @@ public:
     std::size_t lacking_operand_words() const;
 
 private:
-    // A word or byte field of a code line, its value cut to the 16 bits a word holds.
-    struct Field {
-        std::uint16_t value = 0;
-        std::uint8_t width = 0; // listing_line::kWordDigits or kByteDigits
-        char mark = 0;
-    };
-
-    // What the scan of a code line found, before anything of it is stored.
-    struct CodeLine {
-        static constexpr std::size_t kNoInstruction = SIZE_MAX;
-        // A field takes at least three characters of a piece.
-        static constexpr std::size_t kMaxFields = kPieceLimit / 3 + 1;
-
-        std::optional<long> location; // none when the line does not begin with one
-        std::size_t field_count = 0;  // the word and byte fields behind the location
-        std::array<Field, kMaxFields> fields;
-        std::size_t instruction = kNoInstruction; // the first word field, which may be an instruction
-        std::size_t stop = 0;          // where the fields end: the source text, or what ends the line
-        bool label_may_follow = false; // no number could be read at stop, so a label may stand there
-
-        std::span<const Field> listed() const { return std::span<const Field>(fields).first(field_count); }
-    };
-
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
@@ -87,12 +54,11 @@ private:
     };
 
     void read_operand_word(std::uint16_t value, char mark);
-    void scan_code_line(std::string_view line, std::size_t data);
-    static void read_fields(std::string_view line, std::size_t data, CodeLine& code);
-    void store_fields(std::string_view line, const CodeLine& code);
-    void store_extension_word(OpenInstruction& open, const Field& field);
-    void read_label(std::string_view line, std::size_t pos, std::optional<long> line_address);
-    void store_field(long address, const Field& field, bool pc_relative);
+    void read_code_line(const ScannedLine& line, std::span<const ListedField> fields);
+    void read_line_without_location(const ScannedLine& line);
+    void store_fields(const ScannedLine& line, std::span<const ListedField> fields);
+    void store_extension_word(OpenInstruction& open, const ListedField& field);
+    void store_field(long address, const ListedField& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
     void note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves);
@@ -100,8 +66,7 @@ private:
     MemoryImage& memory_;
     SymbolTable* symbols_;
     bool finished_ = false;
-    std::size_t data_column_ = 0; // 0 until the first code line fixes it
-    std::string pending_label_;   // empty when none is pending
+    std::string pending_label_; // empty when none is pending
     std::optional<OpenInstruction> open_instruction_;
     std::vector<std::uint8_t> cell_notes_; // per word, for the overwrite count (see note_store)
     std::size_t overwritten_words_ = 0;
@@ -109,5 +74,7 @@ private:
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
-    CodeLine code_line_; // the current line's fields, kept to reuse their storage
+    // For read_piece.
+    ListingScanner piece_scanner_;
+    std::optional<ScannedLines> piece_lines_;
 };

@@ -1,5 +1,5 @@
-#include "image/line_pieces.h"
-#include "image/listing_reader.h"
+#include "image/listing_chunks.h"
+#include "image/listing_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::size_t kReadBlock = LinePieces::kBlockSize;
-constexpr std::size_t kMaxPiece = ListingReader::kPieceLimit;
+constexpr std::size_t kReadBlock = ChunkBuffer::kBlockSize;
+constexpr std::size_t kMaxPiece = ListingScanner::kPieceLimit;
 
 // The pieces a buffer of max_piece bytes receives, cut from the whole text at once.
 std::vector<std::string> expected_pieces(const std::string& text, std::size_t max_piece)
@@ -38,9 +38,10 @@ std::vector<std::string> up_to_nul(std::vector<std::string> pieces)
     return pieces;
 }
 
-// What LinePieces hands out, piece by piece, through next or next_text.
-using Next = bool (LinePieces::*)(std::string_view&);
-std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piece, Next next = &LinePieces::next)
+// The texts of the pieces of the file's chunks, read into buffers in turn (one buffer used
+// again and again, or several, as the pipeline uses them). Also checks that the chunks,
+// one after another, are the whole file.
+std::vector<std::string> texts_of(const std::string& text, std::size_t buffers)
 {
     test_util::TempDir dir;
     test_util::write_file(dir / "lines", text);
@@ -48,12 +49,21 @@ std::vector<std::string> pieces_of(const std::string& text, std::size_t max_piec
     EXPECT_NE(file, nullptr);
     if (file == nullptr)
         return {};
-    LinePieces pieces(file, max_piece);
+    std::vector<ChunkBuffer> storage(buffers);
+    ChunkReader reader(file, kMaxPiece);
     std::vector<std::string> found;
-    std::string_view piece;
-    while ((pieces.*next)(piece))
-        found.emplace_back(piece);
-    EXPECT_FALSE(pieces.failed());
+    std::string chunks;
+    std::string_view chunk;
+    ChunkReader::Result result{};
+    for (std::size_t n = 0; (result = reader.read(storage[n % buffers], chunk)) == ChunkReader::Result::kChunk; ++n) {
+        chunks += chunk;
+        ChunkTexts texts(chunk, kMaxPiece);
+        std::string_view piece;
+        while (texts.next(piece))
+            found.emplace_back(piece);
+    }
+    EXPECT_EQ(result, ChunkReader::Result::kEnd);
+    EXPECT_EQ(chunks, text);
     std::fclose(file);
     return found;
 }
@@ -69,7 +79,7 @@ std::string filler(std::size_t n)
     return text;
 }
 
-TEST(LinePieces, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
+TEST(ListingChunks, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
 {
     const std::string code_line = "       9 001000 000001                  START:  .WORD 1\n";
     const struct {
@@ -87,20 +97,22 @@ TEST(LinePieces, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
         {"several blocks of one line", std::string(3 * kReadBlock + 7, 'w')},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(pieces_of(c.text, kMaxPiece), expected_pieces(c.text, kMaxPiece));
+        for (const std::size_t buffers : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffers: " + std::to_string(buffers));
+            EXPECT_EQ(texts_of(c.text, buffers), expected_pieces(c.text, kMaxPiece));
+        }
     }
 
     // The line across the boundary is one piece, as the listing reader needs it.
-    const std::vector<std::string> pieces = pieces_of(filler(kReadBlock - 20) + code_line, kMaxPiece);
+    const std::vector<std::string> pieces = texts_of(filler(kReadBlock - 20) + code_line, 2);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.back(), code_line);
 }
 
 // A piece's text ends at its first NUL, wherever the NULs stand: in a piece, in several
-// pieces of a block, in the start of a piece carried to the next block, only in a later
-// block, or nowhere.
-TEST(LinePieces, TextsEndAtTheirFirstNul)
+// pieces of a chunk, in the start of a piece carried to the next chunk, only in a later
+// chunk, or nowhere.
+TEST(ListingChunks, TextsEndAtTheirFirstNul)
 {
     using namespace std::string_literals;
     const std::string nul_cases[] = {
@@ -113,7 +125,7 @@ TEST(LinePieces, TextsEndAtTheirFirstNul)
     };
     for (const std::string& text : nul_cases) {
         SCOPED_TRACE(text.size());
-        EXPECT_EQ(pieces_of(text, kMaxPiece, &LinePieces::next_text), up_to_nul(expected_pieces(text, kMaxPiece)));
+        EXPECT_EQ(texts_of(text, 2), up_to_nul(expected_pieces(text, kMaxPiece)));
     }
 }
 

@@ -1,0 +1,150 @@
+#include "image/listing_scanner.h"
+
+#include "image/listing_chunks.h"
+#include "image/listing_line.h"
+
+namespace {
+
+using namespace listing_line;
+
+// Local labels of the source text (100$:, 2018$:) read as three octal digits with a '$',
+// '8' or '9' right behind them.
+bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
+
+std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
+
+// Reads the fields of the code line from index pos, where its data column lies: the
+// location, then word and byte fields into lines. Returns where the fields end, and
+// through no_number whether no number at all could be read there (so a label may follow).
+std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, ScannedLines& lines,
+                        bool& no_number)
+{
+    pos = skip_space(line, pos);
+    OctalNumber number = read_octal(line, pos);
+    // Only six digits can open a code line; a byte before the location has no place to go,
+    // and ends the line unstored.
+    if (number.width == kWordDigits) {
+        code.kind = ScannedLine::Kind::kCodeLine;
+        code.value = static_cast<std::int32_t>(number.value);
+        code.first_field = static_cast<std::uint32_t>(lines.field_count());
+        pos += kWordDigits;
+        for (std::uint32_t index = 0;; ++index) {
+            pos = skip_space(line, pos);
+            number = read_octal(line, pos);
+            if (number.width != kWordDigits && number.width != kByteDigits)
+                break;
+            const std::size_t end = pos + number.width;
+            if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
+                break; // the source text begins here, with a local label
+            pos = end;
+            char mark = 0;
+            if (pos < line.size() && is_relocation_mark(line[pos]))
+                mark = line[pos++];
+            // Without a branch: whether a field is a word or a byte is random to the processor.
+            const bool first_word = (number.width == kWordDigits) & (code.instruction == ScannedLine::kNoInstruction);
+            code.instruction = first_word ? index : code.instruction;
+            lines.add_field(ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark});
+            code.field_count = index + 1;
+        }
+    } else {
+        code.kind = ScannedLine::Kind::kNoLocation;
+    }
+    no_number = number.width == 0;
+    return pos;
+}
+
+// The line's first word field is an instruction only when the source text holds one; data
+// directives, comments and continuation lines carry data only. (Only an instruction with
+// extension words needs the source text asked.)
+void read_operands(std::string_view line, std::size_t source, ScannedLine& code, const ScannedLines& lines)
+{
+    if (code.instruction == ScannedLine::kNoInstruction)
+        return;
+    const OperandWords operands = operand_words(lines.fields_of(code)[code.instruction].value);
+    if (operands.count > 0 && holds_statement(line, source))
+        code.operands = operands;
+}
+
+// A label definition (NAME:) at pos, where the source text begins.
+void read_label(std::string_view line, std::size_t pos, ScannedLine& code)
+{
+    const std::size_t end = label_run_end(line, pos);
+    if (end >= line.size() || line[end] != ':')
+        return;
+    // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
+    if (end > pos && (line[pos] == '8' || line[pos] == '9'))
+        return;
+    code.has_label = true;
+    code.label = line.substr(pos, end - pos);
+}
+
+} // namespace
+
+ScannedLines::ScannedLines()
+{
+    lines_.reserve(kLineCapacity);
+    fields_.reserve(kFieldCapacity);
+}
+
+void ScannedLines::clear()
+{
+    lines_.clear();
+    fields_.clear();
+    reached_symbol_table_ = false;
+}
+
+bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
+{
+    const std::string_view line = without_trailing_space(text);
+    if (line.empty())
+        return true;
+    // Page headers, titles and error lines begin in the first column, and so does the title
+    // of the symbol table section; code lines flagged with error letters do too, and are
+    // read as if the letters were blanks.
+    std::size_t error_letters = 0;
+    if (!is_blank_or_tab(line.front())) {
+        if (starts_symbol_table(line)) {
+            lines.mark_symbol_table();
+            return false;
+        }
+        error_letters = error_letter_count(line);
+        if (error_letters == 0)
+            return true;
+    }
+    const LineStart start = line_start(line, error_letters);
+
+    if (const auto operand = operand_line(line, start, data_column_)) {
+        ScannedLine& word = lines.add_line();
+        word.kind = ScannedLine::Kind::kOperandWord;
+        word.value = low_word(operand->value);
+        word.mark = operand->mark;
+        return true;
+    }
+    if (is_contents_entry(line, start))
+        return true;
+    if (data_column_ == 0)
+        data_column_ = start.number_end_column();
+    const auto data = position_of_column(line, start, data_column_);
+    if (!data)
+        return true; // the line ends before the data column
+
+    ScannedLine& code = lines.add_line();
+    bool no_number = false;
+    const std::size_t source = read_fields(line, *data, code, lines, no_number);
+    if (code.kind == ScannedLine::Kind::kCodeLine)
+        read_operands(line, source, code, lines);
+    if (no_number)
+        read_label(line, source, code);
+    return true;
+}
+
+std::size_t ListingScanner::scan_chunk(std::string_view chunk, std::size_t from, ScannedLines& lines)
+{
+    ChunkTexts texts(chunk, kPieceLimit, from);
+    std::string_view text;
+    while (lines.has_room() && texts.next(text)) {
+        if (!scan_text(text, lines))
+            break;
+    }
+    return texts.position();
+}
