@@ -48,16 +48,24 @@ bool ListingReader::read(const ScannedLines& lines)
 {
     if (finished_)
         return false;
+    std::span<const ListedField> fields = lines.fields();
+    std::span<const std::string_view> labels = lines.labels();
     for (const ScannedLine& line : lines.lines()) {
+        std::optional<std::string_view> label;
+        if (line.has_label) {
+            label = labels.front();
+            labels = labels.subspan(1);
+        }
         switch (line.kind) {
         case ScannedLine::Kind::kOperandWord:
             read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
             break;
         case ScannedLine::Kind::kCodeLine:
-            read_code_line(line, lines.fields_of(line));
+            read_code_line(line, fields.first(line.field_count), label);
+            fields = fields.subspan(line.field_count);
             break;
         case ScannedLine::Kind::kNoLocation:
-            read_line_without_location(line);
+            read_line_without_location(label);
             break;
         }
     }
@@ -84,7 +92,8 @@ void ListingReader::read_operand_word(std::uint16_t value, char mark)
     store_extension_word(*open_instruction_, ListedField{value, listing_line::kWordDigits, mark});
 }
 
-void ListingReader::read_code_line(const ScannedLine& line, std::span<const ListedField> fields)
+void ListingReader::read_code_line(const ScannedLine& line, std::span<const ListedField> fields,
+                                   std::optional<std::string_view> label)
 {
     if (!pending_label_.empty()) {
         if (symbols_ != nullptr)
@@ -92,15 +101,15 @@ void ListingReader::read_code_line(const ScannedLine& line, std::span<const List
         pending_label_.clear();
     }
     store_fields(line, fields);
-    if (line.has_label && symbols_ != nullptr)
-        symbols_->insert(line.label, line.value);
+    if (label && symbols_ != nullptr)
+        symbols_->insert(*label, line.value);
 }
 
-void ListingReader::read_line_without_location(const ScannedLine& line)
+void ListingReader::read_line_without_location(std::optional<std::string_view> label)
 {
     open_instruction_.reset(); // operand lines after a line without location have no address
-    if (line.has_label)
-        pending_label_.assign(line.label); // waits for the next line that has a location
+    if (label)
+        pending_label_.assign(*label); // waits for the next line that has a location
 }
 
 void ListingReader::store_fields(const ScannedLine& line, std::span<const ListedField> fields)
@@ -114,7 +123,7 @@ void ListingReader::store_fields(const ScannedLine& line, std::span<const Listed
     // lines may continue them; every other field is data.
     OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
     open.next_address = line.value;
-    open.operands = line.operands;
+    open.operands = line.operands();
     const std::size_t data_fields =
         line.instruction != ScannedLine::kNoInstruction ? line.instruction + 1 : fields.size();
     for (const ListedField& field : fields.first(data_fields)) {

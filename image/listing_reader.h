@@ -54,8 +54,10 @@ private:
     };
 
     void read_operand_word(std::uint16_t value, char mark);
-    void read_code_line(const ScannedLine& line, std::span<const ListedField> fields);
-    void read_line_without_location(const ScannedLine& line);
+    // label: the label the line defines, if any.
+    void read_code_line(const ScannedLine& line, std::span<const ListedField> fields,
+                        std::optional<std::string_view> label);
+    void read_line_without_location(std::optional<std::string_view> label);
     void store_fields(const ScannedLine& line, std::span<const ListedField> fields);
     void store_extension_word(OpenInstruction& open, const ListedField& field);
     void store_field(long address, const ListedField& field, bool pc_relative);

@@ -26,9 +26,8 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     if (number.width == kWordDigits) {
         code.kind = ScannedLine::Kind::kCodeLine;
         code.value = static_cast<std::int32_t>(number.value);
-        code.first_field = static_cast<std::uint32_t>(lines.field_count());
         pos += kWordDigits;
-        for (std::uint32_t index = 0;; ++index) {
+        for (std::uint16_t index = 0;; ++index) {
             pos = skip_space(line, pos);
             number = read_octal(line, pos);
             if (number.width != kWordDigits && number.width != kByteDigits)
@@ -44,7 +43,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
             const bool first_word = (number.width == kWordDigits) & (code.instruction == ScannedLine::kNoInstruction);
             code.instruction = first_word ? index : code.instruction;
             lines.add_field(ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark});
-            code.field_count = index + 1;
+            code.field_count = static_cast<std::uint16_t>(index + 1);
         }
     } else {
         code.kind = ScannedLine::Kind::kNoLocation;
@@ -60,13 +59,16 @@ void read_operands(std::string_view line, std::size_t source, ScannedLine& code,
 {
     if (code.instruction == ScannedLine::kNoInstruction)
         return;
-    const OperandWords operands = operand_words(lines.fields_of(code)[code.instruction].value);
-    if (operands.count > 0 && holds_statement(line, source))
-        code.operands = operands;
+    const std::size_t instruction = lines.fields().size() - code.field_count + code.instruction;
+    const OperandWords operands = operand_words(lines.fields()[instruction].value);
+    if (operands.count > 0 && holds_statement(line, source)) {
+        code.operand_count = static_cast<std::uint8_t>(operands.count);
+        code.pc_relative_operands = static_cast<std::uint8_t>(operands.pc_relative);
+    }
 }
 
 // A label definition (NAME:) at pos, where the source text begins.
-void read_label(std::string_view line, std::size_t pos, ScannedLine& code)
+void read_label(std::string_view line, std::size_t pos, ScannedLine& code, ScannedLines& lines)
 {
     const std::size_t end = label_run_end(line, pos);
     if (end >= line.size() || line[end] != ':')
@@ -75,7 +77,7 @@ void read_label(std::string_view line, std::size_t pos, ScannedLine& code)
     if (end > pos && (line[pos] == '8' || line[pos] == '9'))
         return;
     code.has_label = true;
-    code.label = line.substr(pos, end - pos);
+    lines.add_label(line.substr(pos, end - pos));
 }
 
 } // namespace
@@ -84,12 +86,14 @@ ScannedLines::ScannedLines()
 {
     lines_.reserve(kLineCapacity);
     fields_.reserve(kFieldCapacity);
+    labels_.reserve(kLineCapacity);
 }
 
 void ScannedLines::clear()
 {
     lines_.clear();
     fields_.clear();
+    labels_.clear();
     reached_symbol_table_ = false;
 }
 
@@ -134,7 +138,7 @@ bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
     if (code.kind == ScannedLine::Kind::kCodeLine)
         read_operands(line, source, code, lines);
     if (no_number)
-        read_label(line, source, code);
+        read_label(line, source, code, lines);
     return true;
 }
 

@@ -16,9 +16,10 @@ struct ListedField {
 };
 
 // What one line of a listing gives the reader: everything that can be told from the line
-// itself, so that lines can be scanned apart from (and ahead of) storing them.
+// itself, so that lines can be scanned apart from (and ahead of) storing them. Kept small:
+// a large listing passes through as some hundred thousand of them.
 struct ScannedLine {
-    static constexpr std::uint32_t kNoInstruction = UINT32_MAX;
+    static constexpr std::uint16_t kNoInstruction = UINT16_MAX;
 
     enum class Kind : std::uint8_t {
         kOperandWord, // an operand line of the teletype layout: its word and mark
@@ -28,27 +29,30 @@ struct ScannedLine {
 
     Kind kind = Kind::kCodeLine;
     char mark = 0;          // of an operand word
-    bool has_label = false; // a code line that defines label
+    bool has_label = false; // the code line defines a label (the next of ScannedLines::labels)
+    // The extension words of the line's instruction (see operands()).
+    std::uint8_t operand_count = 0;
+    std::uint8_t pc_relative_operands = 0;
     std::int32_t value = 0; // the location of a code line, the word of an operand line
-    // The line's word and byte fields behind the location (in ScannedLines::fields).
-    std::uint32_t first_field = 0;
-    std::uint32_t field_count = 0;
+    // The line's word and byte fields behind the location: the next of ScannedLines::fields.
+    std::uint16_t field_count = 0;
     // Index among them of the first word field, which may be an instruction.
-    std::uint32_t instruction = kNoInstruction;
-    // The extension words of that instruction; none when the source text holds no
-    // instruction statement.
-    OperandWords operands;
-    std::string_view label; // a view into the line's text
+    std::uint16_t instruction = kNoInstruction;
+
+    // The extension words of the instruction; none when the line holds no instruction
+    // statement.
+    OperandWords operands() const { return {operand_count, pc_relative_operands}; }
 };
 
-// The lines scanned from one stretch of a listing, in order, up to a fixed number of lines
-// and fields: a batch never allocates once made, so that scanning it needs no memory.
+// The lines scanned from one stretch of a listing, in order, with their fields and labels
+// one after another; up to a fixed number of lines and fields, so that a batch never
+// allocates once made, and scanning one needs no memory.
 class ScannedLines {
 public:
-    static constexpr std::size_t kLineCapacity = 4096;
+    static constexpr std::size_t kLineCapacity = 8192;
     // A field takes at least three characters of a line piece.
     static constexpr std::size_t kMaxFieldsPerLine = 1023 / 3 + 1;
-    static constexpr std::size_t kFieldCapacity = 4 * kLineCapacity + kMaxFieldsPerLine;
+    static constexpr std::size_t kFieldCapacity = 2 * kLineCapacity + kMaxFieldsPerLine;
 
     ScannedLines();
 
@@ -60,26 +64,22 @@ public:
     }
 
     std::span<const ScannedLine> lines() const { return lines_; }
-    std::span<const ListedField> fields_of(const ScannedLine& line) const
-    {
-        return std::span<const ListedField>(fields_).subspan(line.first_field, line.field_count);
-    }
+    std::span<const ListedField> fields() const { return fields_; }
+    // Views into the texts scanned.
+    std::span<const std::string_view> labels() const { return labels_; }
     // Set by the line that opens the symbol table section: nothing behind it is read.
     bool reached_symbol_table() const { return reached_symbol_table_; }
 
     // For the scanner, which checks has_room() before each line.
     ScannedLine& add_line() { return lines_.emplace_back(); }
     void add_field(const ListedField& field) { fields_.push_back(field); }
-    std::size_t field_count() const { return fields_.size(); }
-    std::span<const ListedField> fields_from(std::size_t first) const
-    {
-        return std::span<const ListedField>(fields_).subspan(first);
-    }
+    void add_label(std::string_view label) { labels_.push_back(label); }
     void mark_symbol_table() { reached_symbol_table_ = true; }
 
 private:
     std::vector<ScannedLine> lines_;
     std::vector<ListedField> fields_;
+    std::vector<std::string_view> labels_;
     bool reached_symbol_table_ = false;
 };
 
