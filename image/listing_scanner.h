@@ -52,7 +52,7 @@ public:
     static constexpr std::size_t kLineCapacity = 8192;
     // A field takes at least three characters of a line piece.
     static constexpr std::size_t kMaxFieldsPerLine = 1023 / 3 + 1;
-    static constexpr std::size_t kFieldCapacity = 2 * kLineCapacity + kMaxFieldsPerLine;
+    static constexpr std::size_t kFieldCapacity = kLineCapacity + kMaxFieldsPerLine;
 
     ScannedLines();
 
