@@ -98,6 +98,21 @@ std::optional<std::size_t> position_of_column(std::string_view line, const LineS
     return std::nullopt;
 }
 
+std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
+{
+    // Long enough to hold more than an operand word behind the blanks.
+    constexpr std::size_t kShortestLine = kTabWidth + kWordDigits + 1;
+    if (data_column - 1 >= kTabWidth || line.size() < kShortestLine)
+        return 0;
+    const std::uint64_t first = eight_chars::read(line.data());
+    const std::size_t blanks = eight_chars::leading_blanks(first);
+    if (blanks == 0 || blanks >= data_column)
+        return 0;
+    const std::size_t digits = eight_chars::leading_decimal_digits(first >> (8 * blanks));
+    const char behind = line[data_column];
+    return blanks + digits >= data_column && (behind == ' ' || behind == '\t') ? data_column : 0;
+}
+
 bool is_contents_entry(std::string_view line, const LineStart& start)
 {
     return start.number_end > start.text && start.number_end < line.size() && line[start.number_end] == '-';

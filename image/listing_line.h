@@ -126,6 +126,13 @@ LineStart line_start(std::string_view line, std::size_t from = 0);
 // anyway); the line's length when it ends right at the column; nothing when it ends before.
 std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column);
 
+// Where reading a line of the usual shape begins: blanks, then the digits of the line
+// number, which end right at the data column (at most 8), then a blank or tab. For such a
+// line, which is neither an operand line nor an entry of the table of contents, this is
+// what line_start and position_of_column give, in one step. 0 for a line of any other
+// shape, which those decide.
+std::size_t numbered_line_data(std::string_view line, std::size_t data_column);
+
 // Whether the line is an entry of the table of contents: white space, a page number and
 // directly a dash.
 bool is_contents_entry(std::string_view line, const LineStart& start);

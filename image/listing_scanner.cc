@@ -102,6 +102,12 @@ bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
     const std::string_view line = without_trailing_space(text);
     if (line.empty())
         return true;
+    // Most lines of a listing are numbered code lines, whose data lies right behind the
+    // number.
+    if (const std::size_t data = numbered_line_data(line, data_column_); data != 0) {
+        scan_code_line(line, data, lines);
+        return true;
+    }
     // Page headers, titles and error lines begin in the first column, and so does the title
     // of the symbol table section; code lines flagged with error letters do too, and are
     // read as if the letters were blanks.
@@ -132,14 +138,19 @@ bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
     if (!data)
         return true; // the line ends before the data column
 
+    scan_code_line(line, *data, lines);
+    return true;
+}
+
+void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLines& lines)
+{
     ScannedLine& code = lines.add_line();
     bool no_number = false;
-    const std::size_t source = read_fields(line, *data, code, lines, no_number);
+    const std::size_t source = read_fields(line, data, code, lines, no_number);
     if (code.kind == ScannedLine::Kind::kCodeLine)
         read_operands(line, source, code, lines);
     if (no_number)
         read_label(line, source, code, lines);
-    return true;
 }
 
 std::size_t ListingScanner::scan_chunk(std::string_view chunk, std::size_t from, ScannedLines& lines)

@@ -111,5 +111,8 @@ public:
     std::size_t data_column() const { return data_column_; }
 
 private:
+    // Scans the code line from index data, where its data column lies.
+    static void scan_code_line(std::string_view line, std::size_t data, ScannedLines& lines);
+
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
 };

@@ -145,6 +145,60 @@ TEST(ListingLine, LineStartsAndWhereTheDataColumnLies)
     }
 }
 
+// The one step for numbered lines agrees with the full rules wherever it answers, and
+// answers for the lines that listings are made of.
+TEST(ListingLine, NumberedLinesAreReadInOneStepAsTheFullRulesReadThem)
+{
+    const struct {
+        const char* line;
+        std::size_t data_column;
+        std::size_t data; // 0: left to the full rules
+    } cases[] = {
+        {"      1\t001000\t105737 \t177560", 7, 7},
+        {"     22 001000 000001", 7, 7},
+        {"       9 001000 000001", 8, 8},
+        {"12345678 001000 000001", 8, 0},  // no blank in front
+        {"       \t001015\t   000", 7, 0}, // a continuation line
+        {"     22\t000106", 7, 0},         // as short as an operand line could be
+        {"     22-\t000106 000001", 7, 0}, // the contents
+        {"    222\t000106 000001", 6, 0},  // the number reaches beyond the data column
+        {"     22\t000106 000001", 0, 0},  // no data column yet
+        {"          22\t000106 000001", 12, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(numbered_line_data(c.line, c.data_column), c.data);
+    }
+
+    std::mt19937 random(7);
+    const std::string alphabet = "   \t0123456789-x'";
+    int answered = 0;
+    for (int round = 0; round < 200'000; ++round) {
+        // Half the lines begin as numbered lines do, with blanks and digits of any count.
+        const auto count = [&](int most) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, most)(random)); };
+        std::string line;
+        std::size_t data_column = count(10);
+        if (round % 2 == 0) {
+            line = std::string(count(8), ' ') + std::string(count(8), '1');
+            data_column = line.size() + count(2) - 1; // at, in front of or behind the number's end
+        }
+        const int length = std::uniform_int_distribution<int>(0, 24)(random);
+        for (int i = static_cast<int>(line.size()); i < length; ++i)
+            line += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        const std::size_t data = numbered_line_data(line, data_column);
+        if (data == 0)
+            continue;
+        ++answered;
+        SCOPED_TRACE("\"" + line + "\" at column " + std::to_string(data_column));
+        const LineStart start = line_start(line);
+        EXPECT_TRUE(is_blank(line.front()));
+        EXPECT_FALSE(operand_line(line, start, data_column));
+        EXPECT_FALSE(is_contents_entry(line, start));
+        EXPECT_EQ(position_of_column(line, start, data_column), data);
+    }
+    EXPECT_GT(answered, 1000);
+}
+
 TEST(ListingLine, ContentsEntries)
 {
     const auto contents_entry = [](std::string_view line) { return is_contents_entry(line, line_start(line)); };
