@@ -264,6 +264,21 @@ struct SignalCase {
     const char* binary = RECMINT_BINARY;
 };
 
+// A SIGKILL, which nothing can hold back, may come between the two system calls that
+// link the complete file under a temporary name and rename it: that one complete file
+// may stay behind (and goes before the next attempt).
+void remove_complete_temporary(const TempDir& dir)
+{
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".recmint-") && name.ends_with(".tmp")) {
+            EXPECT_TRUE(is_complete_output(read_file(entry.path()))) << name;
+            fs::remove(entry.path());
+            return;
+        }
+    }
+}
+
 TEST(HostileOutput, SignalsAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingElse)
 {
     const SignalCase cases[] = {
@@ -293,6 +308,8 @@ TEST(HostileOutput, SignalsAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingEl
             run_program::finish(child, here);
             const std::string output = read_file(dir / "out.c");
             EXPECT_TRUE(output == "old\n" || is_complete_output(output)) << output.size();
+            if (signal_number == SIGKILL)
+                remove_complete_temporary(dir);
             EXPECT_EQ(dir.listing(), "in.lst\nout.c\n");
         }
     }
@@ -332,13 +349,12 @@ TEST(HostileOutput, SignalsIgnoredAtTheStartStayIgnored)
         write_listing(dir / "in.lst", 28672);
         for (int attempt = 0; attempt < 12; ++attempt) {
             SCOPED_TRACE(attempt);
-            const Options here{dir.path(),
-                               [&run] {
-                                   run.set_up();
-                                   std::signal(SIGHUP, SIG_IGN); // as nohup leaves it
-                               },
-                               run.binary};
+            const Options here{dir.path(), run.set_up, run.binary};
+            // Ignored from the fork on, as nohup leaves it: a child not yet scheduled when
+            // the signal comes must not die of it either.
+            const auto previous = std::signal(SIGHUP, SIG_IGN);
             const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+            std::signal(SIGHUP, previous);
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             kill(child, SIGHUP);
             const auto result = run_program::finish(child, here);
