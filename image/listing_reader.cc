@@ -15,6 +15,18 @@ constexpr std::uint8_t kCountedOverwritten = 4;
 
 std::size_t cell_of(long address) { return static_cast<std::size_t>(address) >> 1; }
 
+bool is_linker_mark(char mark) { return mark == 'G' || mark == 'C'; }
+
+// The bytes of the image that a field fills.
+long field_bytes(std::size_t width) { return width == listing_line::kWordDigits ? kWordBytes : 1; }
+
+// The PC-relative displacement from the index word at address to the target: the PC
+// already points behind the index word.
+std::uint16_t displacement(long target, long address)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned long>(target - (address + kWordBytes)));
+}
+
 } // namespace
 
 ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
@@ -57,8 +69,6 @@ bool ListingReader::read(const ScannedLines& lines)
             break;
         }
     }
-    linker_marked_words_ += lines.linker_marked_words();
-    relocatable_words_ += lines.relocatable_words();
     finished_ = lines.reached_symbol_table();
     return !finished_;
 }
@@ -109,38 +119,46 @@ void ListingReader::store_fields(const ScannedLine& line, std::span<const Listed
     if (open_instruction_ && line.value != open_instruction_->next_address)
         lacking_operand_words_ += open_instruction_->unlisted_operands();
 
-    long address = line.value;
-    for (const ListedField& field : fields) {
-        store_value(address, field.width, field.value);
-        address += field.bytes();
-    }
     // The fields behind an instruction are its extension words, in order, and operand
-    // lines may continue them.
+    // lines may continue them; every other field is data.
     OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
-    open.next_address = address;
+    open.next_address = line.value;
     open.operands = line.operands();
-    if (line.instruction != ScannedLine::kNoInstruction)
-        open.next_operand = static_cast<int>(fields.size()) - (line.instruction + 1);
+    const std::size_t data_fields =
+        line.instruction != ScannedLine::kNoInstruction ? line.instruction + 1 : fields.size();
+    for (const ListedField& field : fields.first(data_fields)) {
+        store_field(open.next_address, field, false);
+        open.next_address += field_bytes(field.width);
+    }
+    for (const ListedField& field : fields.subspan(data_fields))
+        store_extension_word(open, field);
 }
 
-// Stores the operand line's word as the instruction's extension word number
-// open.next_operand, at the address behind the words before it.
+// Stores the field as the instruction's extension word number open.next_operand, at the
+// address behind the words before it.
 void ListingReader::store_extension_word(OpenInstruction& open, const ListedField& field)
 {
-    linker_marked_words_ += field.is_linker_marked();
-    const FieldStore store = field_store(field, open.next_address, open.operands.is_pc_relative(open.next_operand));
-    relocatable_words_ += store.relocatable;
-    store_value(open.next_address, field.width, store.value);
-    open.next_address += field.bytes();
+    store_field(open.next_address, field, open.operands.is_pc_relative(open.next_operand));
+    open.next_address += field_bytes(field.width);
     ++open.next_operand;
 }
 
-void ListingReader::store_value(long address, std::size_t width, std::uint16_t value)
+void ListingReader::store_field(long address, const ListedField& field, bool pc_relative)
 {
-    if (width == listing_line::kByteDigits)
-        store_byte(address, static_cast<std::uint8_t>(value));
-    else
-        store_word(address, value);
+    if (is_linker_mark(field.mark))
+        ++linker_marked_words_;
+    if (field.width == listing_line::kByteDigits) {
+        if (field.mark == '\'')
+            ++relocatable_words_;
+        store_byte(address, static_cast<std::uint8_t>(field.value));
+        return;
+    }
+    // An apostrophe marks every relocatable value; only a PC-relative operand's index word
+    // is listed as its target rather than as the word itself.
+    const bool listed_as_target = pc_relative && field.mark == '\'';
+    if (field.mark == '\'' && !listed_as_target)
+        ++relocatable_words_;
+    store_word(address, listed_as_target ? displacement(field.value, address) : field.value);
 }
 
 void ListingReader::store_word(long address, std::uint16_t word)

@@ -60,7 +60,7 @@ private:
     void read_line_without_location(std::optional<std::string_view> label);
     void store_fields(const ScannedLine& line, std::span<const ListedField> fields);
     void store_extension_word(OpenInstruction& open, const ListedField& field);
-    void store_value(long address, std::size_t width, std::uint16_t value);
+    void store_field(long address, const ListedField& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
     void note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves);

@@ -67,27 +67,6 @@ void read_operands(std::string_view line, std::size_t source, ScannedLine& code,
     }
 }
 
-// Turns the code line's fields into what the image takes (see field_store), and counts
-// their marks. Its extension words follow the instruction; the first is at index 0.
-void settle_fields(ScannedLine& code, ScannedLines& lines)
-{
-    const OperandWords operands = code.operands();
-    const int first_extension = code.instruction == ScannedLine::kNoInstruction ? code.field_count : code.instruction + 1;
-    long address = code.value;
-    std::size_t linker_marked = 0;
-    std::size_t relocatable = 0;
-    int index = 0;
-    for (ListedField& field : lines.last_fields(code.field_count)) {
-        linker_marked += field.is_linker_marked();
-        const FieldStore store = field_store(field, address, operands.is_pc_relative(index - first_extension));
-        relocatable += store.relocatable;
-        field.value = store.value;
-        address += field.bytes();
-        ++index;
-    }
-    lines.count_fields(linker_marked, relocatable);
-}
-
 // A label definition (NAME:) at pos, where the source text begins.
 void read_label(std::string_view line, std::size_t pos, ScannedLine& code, ScannedLines& lines)
 {
@@ -115,8 +94,6 @@ void ScannedLines::clear()
     lines_.clear();
     fields_.clear();
     labels_.clear();
-    linker_marked_words_ = 0;
-    relocatable_words_ = 0;
     reached_symbol_table_ = false;
 }
 
@@ -170,10 +147,8 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
     ScannedLine& code = lines.add_line();
     bool no_number = false;
     const std::size_t source = read_fields(line, data, code, lines, no_number);
-    if (code.kind == ScannedLine::Kind::kCodeLine) {
+    if (code.kind == ScannedLine::Kind::kCodeLine)
         read_operands(line, source, code, lines);
-        settle_fields(code, lines);
-    }
     if (no_number)
         read_label(line, source, code, lines);
 }

@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "image/listed_field.h"
 #include "image/pdp11_operands.h"
 
+// A word or byte field of a code line, its value cut to the 16 bits a word holds.
+struct ListedField {
+    std::uint16_t value = 0;
+    std::uint8_t width = 0; // listing_line::kWordDigits or kByteDigits
+    char mark = 0;          // '\'', 'G', 'C' or 0
+};
 
 // What one line of a listing gives the reader: everything that can be told from the line
 // itself, so that lines can be scanned apart from (and ahead of) storing them. Kept small:
@@ -29,8 +34,7 @@ struct ScannedLine {
     std::uint8_t operand_count = 0;
     std::uint8_t pc_relative_operands = 0;
     std::int32_t value = 0; // the location of a code line, the word of an operand line
-    // The line's word and byte fields behind the location: the next of ScannedLines::fields,
-    // their values as the image takes them (see field_store).
+    // The line's word and byte fields behind the location: the next of ScannedLines::fields.
     std::uint16_t field_count = 0;
     // Index among them of the first word field, which may be an instruction.
     std::uint16_t instruction = kNoInstruction;
@@ -65,28 +69,17 @@ public:
     std::span<const std::string_view> labels() const { return labels_; }
     // Set by the line that opens the symbol table section: nothing behind it is read.
     bool reached_symbol_table() const { return reached_symbol_table_; }
-    // The code lines' fields marked G or C, and those stored as relocatable values.
-    std::size_t linker_marked_words() const { return linker_marked_words_; }
-    std::size_t relocatable_words() const { return relocatable_words_; }
 
     // For the scanner, which checks has_room() before each line.
     ScannedLine& add_line() { return lines_.emplace_back(); }
     void add_field(const ListedField& field) { fields_.push_back(field); }
-    std::span<ListedField> last_fields(std::size_t count) { return std::span<ListedField>(fields_).last(count); }
     void add_label(std::string_view label) { labels_.push_back(label); }
-    void count_fields(std::size_t linker_marked, std::size_t relocatable)
-    {
-        linker_marked_words_ += linker_marked;
-        relocatable_words_ += relocatable;
-    }
     void mark_symbol_table() { reached_symbol_table_ = true; }
 
 private:
     std::vector<ScannedLine> lines_;
     std::vector<ListedField> fields_;
     std::vector<std::string_view> labels_;
-    std::size_t linker_marked_words_ = 0;
-    std::size_t relocatable_words_ = 0;
     bool reached_symbol_table_ = false;
 };
 
