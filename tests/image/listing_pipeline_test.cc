@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -227,6 +229,71 @@ TEST(ListingPipeline, StopsAtTheSymbolTableWhereverItStands)
             EXPECT_EQ(image_compare::first_difference(*actual.memory, *expected.memory), -1);
             EXPECT_EQ(actual.lacking, expected.lacking);
         }
+    }
+}
+
+// A file whose reads fail once the first failing_at bytes are read (and give those in
+// pieces of at most 4 KiB, as a device might).
+struct FailingSource {
+    std::string text;
+    std::size_t failing_at = 0;
+    std::size_t position = 0;
+};
+
+ssize_t read_failing(void* cookie, char* buffer, std::size_t size)
+{
+    auto& source = *static_cast<FailingSource*>(cookie);
+    if (source.position >= source.failing_at) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min({size, std::size_t{4096}, source.failing_at - source.position});
+    source.text.copy(buffer, count, source.position);
+    source.position += count;
+    return static_cast<ssize_t>(count);
+}
+
+ReadResult read_failing_file(const std::string& text, std::size_t failing_at, unsigned workers)
+{
+    FailingSource source{text, failing_at};
+    std::FILE* file = fopencookie(&source, "r", cookie_io_functions_t{read_failing, nullptr, nullptr, nullptr});
+    ReadResult result;
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return result;
+    ListingReader reader(*result.memory, &result.symbols);
+    {
+        ListingPipeline pipeline(file, reader, workers);
+        result.read = pipeline.run();
+    }
+    std::fclose(file);
+    result.take_counts(reader);
+    return result;
+}
+
+// A read that fails fails the whole read, whoever reads the chunk; unless the symbol table
+// section came before it, where reading ends anyway.
+TEST(ListingPipeline, AFailedReadFailsTheReadUnlessTheSymbolTableCameFirst)
+{
+    const std::string text = ListingMaker(5).make(2'000'000);
+    for (const std::size_t failing_at : {std::size_t{0}, std::size_t{100}, std::size_t{1'500'000}}) {
+        const ReadResult alone = read_failing_file(text, failing_at, 0);
+        EXPECT_FALSE(alone.read);
+        for (const unsigned workers : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(failing_at) + " bytes, workers " + std::to_string(workers));
+            const ReadResult actual = read_failing_file(text, failing_at, workers);
+            EXPECT_FALSE(actual.read);
+            EXPECT_EQ(image_compare::first_difference(*actual.memory, *alone.memory), -1);
+        }
+    }
+
+    const std::string head = ListingMaker(6).make(600'000) + "Symbol table\n";
+    const ReadResult expected = read_piece_by_piece(head);
+    for (const unsigned workers : {0u, 3u}) {
+        SCOPED_TRACE(workers);
+        const ReadResult actual = read_failing_file(head + ListingMaker(7).make(1'000'000), head.size() + 300'000, workers);
+        EXPECT_TRUE(actual.read);
+        EXPECT_EQ(image_compare::first_difference(*actual.memory, *expected.memory), -1);
     }
 }
 
