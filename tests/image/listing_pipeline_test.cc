@@ -59,12 +59,10 @@ ReadResult read_piece_by_piece(const std::string& text)
     return result;
 }
 
-ReadResult read_through_pipeline(const std::string& text, unsigned workers)
+// Reads the open file (and closes it) through the pipeline.
+ReadResult read_file(std::FILE* file, unsigned workers)
 {
-    test_util::TempDir dir;
-    test_util::write_file(dir / "listing", text);
     ReadResult result;
-    std::FILE* file = std::fopen((dir / "listing").string().c_str(), "rb");
     EXPECT_NE(file, nullptr);
     if (file == nullptr)
         return result;
@@ -76,6 +74,13 @@ ReadResult read_through_pipeline(const std::string& text, unsigned workers)
     std::fclose(file);
     result.take_counts(reader);
     return result;
+}
+
+ReadResult read_through_pipeline(const std::string& text, unsigned workers)
+{
+    test_util::TempDir dir;
+    test_util::write_file(dir / "listing", text);
+    return read_file(std::fopen((dir / "listing").string().c_str(), "rb"), workers);
 }
 
 // Random listings of the shapes the reader tells apart, with the damage real files show:
@@ -256,19 +261,8 @@ ssize_t read_failing(void* cookie, char* buffer, std::size_t size)
 ReadResult read_failing_file(const std::string& text, std::size_t failing_at, unsigned workers)
 {
     FailingSource source{text, failing_at};
-    std::FILE* file = fopencookie(&source, "r", cookie_io_functions_t{read_failing, nullptr, nullptr, nullptr});
-    ReadResult result;
-    EXPECT_NE(file, nullptr);
-    if (file == nullptr)
-        return result;
-    ListingReader reader(*result.memory, &result.symbols);
-    {
-        ListingPipeline pipeline(file, reader, workers);
-        result.read = pipeline.run();
-    }
-    std::fclose(file);
-    result.take_counts(reader);
-    return result;
+    return read_file(fopencookie(&source, "r", cookie_io_functions_t{read_failing, nullptr, nullptr, nullptr}),
+                     workers);
 }
 
 // A read that fails fails the whole read, whoever reads the chunk; unless the symbol table
