@@ -3,6 +3,8 @@
 #include "image/listing_chunks.h"
 #include "image/listing_line.h"
 
+static_assert(ScannedLines::kMaxFieldsPerLine == ListingScanner::kPieceLimit / 3 + 1);
+
 namespace {
 
 using namespace listing_line;
