@@ -24,7 +24,7 @@ class ListingReader;
 class ListingPipeline {
 public:
     // At most this many workers: beyond it, storing is what takes the time.
-    static constexpr unsigned kMaxWorkers = 3;
+    static constexpr unsigned kMaxWorkers = 5;
 
     // The workers worth starting for the file: none for a small file, and none for a pipe
     // or device, whose reader must not be kept waiting for lines ahead of the symbol table.
