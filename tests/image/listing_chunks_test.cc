@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "../test_util.h"
+#include "tests/image/listing_read.h"
 
 namespace {
 
 constexpr std::size_t kReadBlock = ChunkBuffer::kBlockSize;
 constexpr std::size_t kMaxPiece = ListingScanner::kPieceLimit;
 
-// The pieces a buffer of max_piece bytes receives, cut from the whole text at once.
-std::vector<std::string> expected_pieces(const std::string& text, std::size_t max_piece)
-{
-    std::vector<std::string> pieces;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t newline = text.find('\n', begin);
-        const std::size_t line_end = newline == std::string::npos ? text.size() : newline + 1;
-        const std::size_t end = std::min(line_end, begin + max_piece);
-        pieces.push_back(text.substr(begin, end - begin));
-        begin = end;
-    }
-    return pieces;
-}
+using listing_read::pieces_of;
 
 // Each piece as a C string in the line buffer reads it: up to its first NUL.
 std::vector<std::string> up_to_nul(std::vector<std::string> pieces)
@@ -99,7 +88,7 @@ TEST(ListingChunks, LinesAcrossTheReadBoundaryArriveAsIfReadWhole)
     for (const auto& c : cases) {
         for (const std::size_t buffers : {1, 3}) {
             SCOPED_TRACE(std::string(c.name) + ", buffers: " + std::to_string(buffers));
-            EXPECT_EQ(texts_of(c.text, buffers), expected_pieces(c.text, kMaxPiece));
+            EXPECT_EQ(texts_of(c.text, buffers), pieces_of(c.text, kMaxPiece));
         }
     }
 
@@ -125,7 +114,7 @@ TEST(ListingChunks, TextsEndAtTheirFirstNul)
     };
     for (const std::string& text : nul_cases) {
         SCOPED_TRACE(text.size());
-        EXPECT_EQ(texts_of(text, 2), up_to_nul(expected_pieces(text, kMaxPiece)));
+        EXPECT_EQ(texts_of(text, 2), up_to_nul(pieces_of(text, kMaxPiece)));
     }
 }
 

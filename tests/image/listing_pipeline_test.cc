@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/image/image_compare.h"
+#include "tests/image/listing_read.h"
 #include "../test_util.h"
 
 namespace {
@@ -21,24 +22,8 @@ namespace {
 constexpr std::size_t kMaxPiece = ListingScanner::kPieceLimit;
 
 // What a whole read leaves behind.
-struct ReadResult {
-    std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
-    SymbolTable symbols;
-    std::size_t overwritten = 0;
-    long first_overwritten = 0;
-    std::size_t marked = 0;
-    std::size_t relocatable = 0;
-    std::size_t lacking = 0;
+struct ReadResult : listing_read::Outcome {
     bool read = false;
-
-    void take_counts(const ListingReader& reader)
-    {
-        overwritten = reader.overwritten_words();
-        first_overwritten = reader.first_overwritten_address();
-        marked = reader.linker_marked_words();
-        relocatable = reader.relocatable_words();
-        lacking = reader.lacking_operand_words();
-    }
 };
 
 // The plain road: every piece of the text, cut as a line buffer receives it, read on its own.
@@ -46,13 +31,9 @@ ReadResult read_piece_by_piece(const std::string& text)
 {
     ReadResult result;
     ListingReader reader(*result.memory, &result.symbols);
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t newline = text.find('\n', begin);
-        const std::size_t line_end = newline == std::string::npos ? text.size() : newline + 1;
-        const std::size_t end = std::min(line_end, begin + kMaxPiece);
-        if (!reader.read_piece(std::string_view(text).substr(begin, end - begin)))
+    for (const std::string& piece : listing_read::pieces_of(text, kMaxPiece)) {
+        if (!reader.read_piece(piece))
             break;
-        begin = end;
     }
     result.take_counts(reader);
     result.read = true;

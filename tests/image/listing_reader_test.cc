@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/image/image_compare.h"
+#include "tests/image/listing_read.h"
 #include "../test_util.h"
 
 namespace {
@@ -17,14 +18,7 @@ using image_compare::ImageWords;
 using image_compare::loaded_words;
 using test_util::relative;
 
-struct ReadResult {
-    std::unique_ptr<MemoryImage> memory = std::make_unique<MemoryImage>();
-    SymbolTable symbols;
-    std::size_t overwritten = 0;
-    long first_overwritten = 0;
-    std::size_t marked = 0;
-    std::size_t relocatable = 0;
-    std::size_t lacking = 0;
+struct ReadResult : listing_read::Outcome {
     bool stopped = false;
 
     ImageWords words() const { return loaded_words(*memory); }
@@ -42,11 +36,7 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
             break;
         }
     }
-    result.overwritten = reader.overwritten_words();
-    result.first_overwritten = reader.first_overwritten_address();
-    result.marked = reader.linker_marked_words();
-    result.relocatable = reader.relocatable_words();
-    result.lacking = reader.lacking_operand_words();
+    result.take_counts(reader);
     return result;
 }
 
