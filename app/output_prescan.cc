@@ -6,7 +6,7 @@
 
 #include "app/converter_options.h"
 #include "cmdline/option_parser.h"
-#include "codegen/output_target.h"
+#include "output/output_target.h"
 
 bool output_is_standard_output(int argc, const char* const* argv)
 {

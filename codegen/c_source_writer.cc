@@ -3,7 +3,7 @@
 #include "codegen/c_source_text.h"
 #include "codegen/code_image.h"
 #include "codegen/generation_time.h"
-#include "codegen/output_file.h"
+#include "output/output_file.h"
 
 void CodeImage::write_c_source(const std::string& output_path,
                                const std::string& command_line_echo) const

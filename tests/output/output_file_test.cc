@@ -1,4 +1,4 @@
-#include "codegen/output_file.h"
+#include "output/output_file.h"
 #include "common/conversion_error.h"
 
 #include <gtest/gtest.h>

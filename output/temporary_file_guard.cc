@@ -1,4 +1,4 @@
-#include "codegen/temporary_file_guard.h"
+#include "output/temporary_file_guard.h"
 
 #include <fcntl.h>
 #include <unistd.h>

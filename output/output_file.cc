@@ -1,4 +1,4 @@
-#include "codegen/output_file.h"
+#include "output/output_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <random>
 
 #include "common/conversion_error.h"
-#include "codegen/signal_block.h"
-#include "codegen/temporary_file_guard.h"
+#include "output/signal_block.h"
+#include "output/temporary_file_guard.h"
 
 namespace {
 

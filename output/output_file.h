@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "codegen/output_target.h"
-#include "codegen/temporary_file_guard.h"
-#include "codegen/unique_fd.h"
+#include "output/output_target.h"
+#include "output/temporary_file_guard.h"
+#include "output/unique_fd.h"
 
 // The generated file on its way to its path: opened for the path, written in pieces, and
 // made visible by commit. A regular file (new, existing, or behind symbolic links) is

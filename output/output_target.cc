@@ -1,4 +1,4 @@
-#include "codegen/output_target.h"
+#include "output/output_target.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "common/conversion_error.h"
-#include "codegen/signal_block.h"
+#include "output/signal_block.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "codegen/unique_fd.h"
+#include "output/unique_fd.h"
 
 // The file that an output path names, as the kernel finds it: symbolic links are followed
 // by the kernel itself, with its limit on loops and chains and its protection of links in
