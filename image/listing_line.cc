@@ -6,7 +6,6 @@ namespace listing_line {
 
 namespace {
 
-constexpr std::string_view kSymbolTableTitle = "Symbol table";
 // The letters by which MACRO-11 flags the errors of a line, in its first columns.
 constexpr std::string_view kErrorLetters = "ABDEILMNOPQRTUZ";
 

@@ -95,7 +95,9 @@ constexpr std::string_view without_trailing_space(std::string_view text)
 // The line up to its first NUL, without the white space at its end.
 std::string_view trimmed(std::string_view piece);
 
-// Whether the line opens the listing's symbol table section ("Symbol table" in any case).
+// The title that opens the listing's symbol table section, in any case.
+inline constexpr std::string_view kSymbolTableTitle = "Symbol table";
+// Whether the line opens the listing's symbol table section.
 bool starts_symbol_table(std::string_view line);
 
 // Length of the error letters of a flagged code line (letters, blanks or tabs, a line

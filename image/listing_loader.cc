@@ -1,8 +1,11 @@
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "image/listing_pipeline.h"
+#include <cstdio>
+
+#include "image/listing_pieces.h"
 #include "image/listing_reader.h"
+#include "image/listing_scanner.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 
@@ -44,10 +47,50 @@ void print_warnings(const std::string& path, const ListingReader& reader)
 
 } // namespace
 
+namespace {
+
+// Closes the file on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Scans and stores the listing piece by piece, up to its end or its symbol table section.
+// False when reading the file failed.
+bool read_listing(int fd, ListingReader& reader)
+{
+    ListingPieces pieces(fd);
+    ListingScanner scanner;
+    ScannedLine line;
+    std::string_view text;
+    ListingPieces::Result result{};
+    while ((result = pieces.next(text)) == ListingPieces::Result::kPiece) {
+        scanner.scan(text, line);
+        if (line.kind == ScannedLine::Kind::kSymbolTable)
+            return true;
+        reader.read(line);
+    }
+    return result == ListingPieces::Result::kEnd;
+}
+
+} // namespace
+
 bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
-    if (file == nullptr) {
+    const OpenFile file(path.c_str());
+    if (file.fd() < 0) {
         std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str());
         return false;
     }
@@ -55,12 +98,7 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
         symbols->clear();
 
     ListingReader reader(*this, symbols);
-    bool read = false;
-    {
-        ListingPipeline pipeline(file.get(), reader, ListingPipeline::workers_for(file.get()));
-        read = pipeline.run();
-    }
-    if (!read) {
+    if (!read_listing(file.fd(), reader)) {
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "image/listing_reader.h"
 
+#include <new>
+
 #include "image/listing_line.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
@@ -30,8 +32,11 @@ std::uint16_t displacement(long target, long address)
 } // namespace
 
 ListingReader::ListingReader(MemoryImage& memory, SymbolTable* symbols)
-    : memory_(memory), symbols_(symbols), cell_notes_(MemoryImage::kImageCells, 0)
+    : memory_(memory), symbols_(symbols),
+      cell_notes_(static_cast<std::uint8_t*>(std::calloc(MemoryImage::kImageCells, 1)))
 {
+    if (cell_notes_ == nullptr)
+        throw std::bad_alloc();
 }
 
 std::size_t ListingReader::OpenInstruction::unlisted_operands() const
@@ -44,44 +49,22 @@ std::size_t ListingReader::lacking_operand_words() const
     return lacking_operand_words_ + (open_instruction_ ? open_instruction_->unlisted_operands() : 0);
 }
 
-bool ListingReader::read(const ScannedLines& lines)
+void ListingReader::read(const ScannedLine& line)
 {
-    if (finished_)
-        return false;
-    std::span<const ListedField> fields = lines.fields();
-    std::span<const std::string_view> labels = lines.labels();
-    for (const ScannedLine& line : lines.lines()) {
-        std::optional<std::string_view> label;
-        if (line.has_label) {
-            label = labels.front();
-            labels = labels.subspan(1);
-        }
-        switch (line.kind) {
-        case ScannedLine::Kind::kOperandWord:
-            read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
-            break;
-        case ScannedLine::Kind::kCodeLine:
-            read_code_line(line, fields.first(line.field_count), label);
-            fields = fields.subspan(line.field_count);
-            break;
-        case ScannedLine::Kind::kNoLocation:
-            read_line_without_location(label);
-            break;
-        }
+    switch (line.kind) {
+    case ScannedLine::Kind::kOperandWord:
+        read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
+        break;
+    case ScannedLine::Kind::kCodeLine:
+        read_code_line(line);
+        break;
+    case ScannedLine::Kind::kNoLocation:
+        read_line_without_location(line.label);
+        break;
+    case ScannedLine::Kind::kNothing:
+    case ScannedLine::Kind::kSymbolTable:
+        break;
     }
-    finished_ = lines.reached_symbol_table();
-    return !finished_;
-}
-
-bool ListingReader::read_piece(std::string_view piece)
-{
-    if (finished_)
-        return false;
-    if (!piece_lines_)
-        piece_lines_.emplace();
-    piece_lines_->clear();
-    piece_scanner_.scan_text(listing_line::trimmed(piece), *piece_lines_);
-    return read(*piece_lines_);
 }
 
 void ListingReader::read_operand_word(std::uint16_t value, char mark)
@@ -92,17 +75,16 @@ void ListingReader::read_operand_word(std::uint16_t value, char mark)
     store_extension_word(*open_instruction_, ListedField{value, listing_line::kWordDigits, mark});
 }
 
-void ListingReader::read_code_line(const ScannedLine& line, std::span<const ListedField> fields,
-                                   std::optional<std::string_view> label)
+void ListingReader::read_code_line(const ScannedLine& line)
 {
     if (!pending_label_.empty()) {
         if (symbols_ != nullptr)
             symbols_->insert(pending_label_, line.value);
         pending_label_.clear();
     }
-    store_fields(line, fields);
-    if (label && symbols_ != nullptr)
-        symbols_->insert(*label, line.value);
+    store_fields(line);
+    if (line.label && symbols_ != nullptr)
+        symbols_->insert(*line.label, line.value);
 }
 
 void ListingReader::read_line_without_location(std::optional<std::string_view> label)
@@ -112,8 +94,9 @@ void ListingReader::read_line_without_location(std::optional<std::string_view> l
         pending_label_.assign(*label); // waits for the next line that has a location
 }
 
-void ListingReader::store_fields(const ScannedLine& line, std::span<const ListedField> fields)
+void ListingReader::store_fields(const ScannedLine& line)
 {
+    const std::span<const ListedField> fields(line.fields.data(), line.field_count);
     // Operand words not listed before a line elsewhere were never listed: the listing
     // was made with its binary extensions hidden.
     if (open_instruction_ && line.value != open_instruction_->next_address)
@@ -123,7 +106,7 @@ void ListingReader::store_fields(const ScannedLine& line, std::span<const Listed
     // lines may continue them; every other field is data.
     OpenInstruction& open = open_instruction_.emplace(OpenInstruction{});
     open.next_address = line.value;
-    open.operands = line.operands();
+    open.operands = line.operands;
     const std::size_t data_fields =
         line.instruction != ScannedLine::kNoInstruction ? line.instruction + 1 : fields.size();
     for (const ListedField& field : fields.first(data_fields)) {

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "image/listing_scanner.h"
 #include "image/pdp11_operands.h"
@@ -15,19 +16,16 @@ class MemoryImage;
 class SymbolTable;
 
 // Stores the lines of a MACRO-11 listing, as the scanner read them, into a memory image and
-// their labels into a symbol table (when given), in the order in which the listing holds
-// them. What a line means for the image depends on the lines before it: operand lines
+// their labels into a symbol table (when given), line after line in the order in which the
+// listing holds them. What a line means for the image depends on the lines before it: operand lines
 // continue the instruction of the last code line, and a label on a line without location
 // waits for the next line that has one.
 class ListingReader {
 public:
     ListingReader(MemoryImage& memory, SymbolTable* symbols);
 
-    // Stores the scanned lines, which follow those stored before. Returns false once the
-    // symbol table section was reached; nothing after it is read.
-    bool read(const ScannedLines& lines);
-    // Scans one piece as a line of its own, with a scanner of the reader's, and stores it.
-    bool read_piece(std::string_view piece);
+    // Stores the scanned line, which follows those stored before.
+    void read(const ScannedLine& line);
 
     // Words whose value a later store changed (sections listed over one another, a location
     // set back), each counted once; storing the value a word already holds changes nothing.
@@ -55,28 +53,29 @@ private:
 
     void read_operand_word(std::uint16_t value, char mark);
     // label: the label the line defines, if any.
-    void read_code_line(const ScannedLine& line, std::span<const ListedField> fields,
-                        std::optional<std::string_view> label);
+    void read_code_line(const ScannedLine& line);
     void read_line_without_location(std::optional<std::string_view> label);
-    void store_fields(const ScannedLine& line, std::span<const ListedField> fields);
+    void store_fields(const ScannedLine& line);
     void store_extension_word(OpenInstruction& open, const ListedField& field);
     void store_field(long address, const ListedField& field, bool pc_relative);
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
     void note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves);
 
+    struct FreeNotes {
+        void operator()(std::uint8_t* notes) const { std::free(notes); }
+    };
+
     MemoryImage& memory_;
     SymbolTable* symbols_;
-    bool finished_ = false;
     std::string pending_label_; // empty when none is pending
     std::optional<OpenInstruction> open_instruction_;
-    std::vector<std::uint8_t> cell_notes_; // per word, for the overwrite count (see note_store)
+    // Per word, for the overwrite count (see note_store). Zeroed by calloc, which takes
+    // pages the system has zeroed: those of words no line stores into are never touched.
+    std::unique_ptr<std::uint8_t[], FreeNotes> cell_notes_;
     std::size_t overwritten_words_ = 0;
     long first_overwritten_address_ = 0;
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
-    // For read_piece.
-    ListingScanner piece_scanner_;
-    std::optional<ScannedLines> piece_lines_;
 };

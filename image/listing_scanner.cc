@@ -1,9 +1,6 @@
 #include "image/listing_scanner.h"
 
-#include "image/listing_chunks.h"
 #include "image/listing_line.h"
-
-static_assert(ScannedLines::kMaxFieldsPerLine == ListingScanner::kPieceLimit / 3 + 1);
 
 namespace {
 
@@ -16,10 +13,9 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
 // Reads the fields of the code line from index pos, where its data column lies: the
-// location, then word and byte fields into lines. Returns where the fields end, and
-// through no_number whether no number at all could be read there (so a label may follow).
-std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, ScannedLines& lines,
-                        bool& no_number)
+// location, then word and byte fields. Returns where the fields end, and through no_number
+// whether no number at all could be read there (so a label may follow).
+std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number)
 {
     pos = skip_space(line, pos);
     OctalNumber number = read_octal(line, pos);
@@ -44,7 +40,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
             // Without a branch: whether a field is a word or a byte is random to the processor.
             const bool first_word = (number.width == kWordDigits) & (code.instruction == ScannedLine::kNoInstruction);
             code.instruction = first_word ? index : code.instruction;
-            lines.add_field(ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark});
+            code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
             code.field_count = static_cast<std::uint16_t>(index + 1);
         }
     } else {
@@ -57,20 +53,17 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
 // The line's first word field is an instruction only when the source text holds one; data
 // directives, comments and continuation lines carry data only. (Only an instruction with
 // extension words needs the source text asked.)
-void read_operands(std::string_view line, std::size_t source, ScannedLine& code, const ScannedLines& lines)
+void read_operands(std::string_view line, std::size_t source, ScannedLine& code)
 {
     if (code.instruction == ScannedLine::kNoInstruction)
         return;
-    const std::size_t instruction = lines.fields().size() - code.field_count + code.instruction;
-    const OperandWords operands = operand_words(lines.fields()[instruction].value);
-    if (operands.count > 0 && holds_statement(line, source)) {
-        code.operand_count = static_cast<std::uint8_t>(operands.count);
-        code.pc_relative_operands = static_cast<std::uint8_t>(operands.pc_relative);
-    }
+    const OperandWords operands = operand_words(code.fields[code.instruction].value);
+    if (operands.count > 0 && holds_statement(line, source))
+        code.operands = operands;
 }
 
 // A label definition (NAME:) at pos, where the source text begins.
-void read_label(std::string_view line, std::size_t pos, ScannedLine& code, ScannedLines& lines)
+void read_label(std::string_view line, std::size_t pos, ScannedLine& code)
 {
     const std::size_t end = label_run_end(line, pos);
     if (end >= line.size() || line[end] != ':')
@@ -78,37 +71,22 @@ void read_label(std::string_view line, std::size_t pos, ScannedLine& code, Scann
     // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
     if (end > pos && (line[pos] == '8' || line[pos] == '9'))
         return;
-    code.has_label = true;
-    lines.add_label(line.substr(pos, end - pos));
+    code.label = line.substr(pos, end - pos);
 }
 
 } // namespace
 
-ScannedLines::ScannedLines()
+void ListingScanner::scan(std::string_view text, ScannedLine& out)
 {
-    lines_.reserve(kLineCapacity);
-    fields_.reserve(kFieldCapacity);
-    labels_.reserve(kLineCapacity);
-}
-
-void ScannedLines::clear()
-{
-    lines_.clear();
-    fields_.clear();
-    labels_.clear();
-    reached_symbol_table_ = false;
-}
-
-bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
-{
+    out.kind = ScannedLine::Kind::kNothing;
     const std::string_view line = without_trailing_space(text);
     if (line.empty())
-        return true;
+        return;
     // Most lines of a listing are numbered code lines, whose data lies right behind the
     // number.
     if (const std::size_t data = numbered_line_data(line, data_column_); data != 0) {
-        scan_code_line(line, data, lines);
-        return true;
+        scan_code_line(line, data, out);
+        return;
     }
     // Page headers, titles and error lines begin in the first column, and so does the title
     // of the symbol table section; code lines flagged with error letters do too, and are
@@ -116,52 +94,42 @@ bool ListingScanner::scan_text(std::string_view text, ScannedLines& lines)
     std::size_t error_letters = 0;
     if (!is_blank_or_tab(line.front())) {
         if (starts_symbol_table(line)) {
-            lines.mark_symbol_table();
-            return false;
+            out.kind = ScannedLine::Kind::kSymbolTable;
+            return;
         }
         error_letters = error_letter_count(line);
         if (error_letters == 0)
-            return true;
+            return;
     }
     const LineStart start = line_start(line, error_letters);
 
     if (const auto operand = operand_line(line, start, data_column_)) {
-        ScannedLine& word = lines.add_line();
-        word.kind = ScannedLine::Kind::kOperandWord;
-        word.value = low_word(operand->value);
-        word.mark = operand->mark;
-        return true;
+        out.kind = ScannedLine::Kind::kOperandWord;
+        out.value = low_word(operand->value);
+        out.mark = operand->mark;
+        return;
     }
     if (is_contents_entry(line, start))
-        return true;
+        return;
     if (data_column_ == 0)
         data_column_ = start.number_end_column();
     const auto data = position_of_column(line, start, data_column_);
     if (!data)
-        return true; // the line ends before the data column
+        return; // the line ends before the data column
 
-    scan_code_line(line, *data, lines);
-    return true;
+    scan_code_line(line, *data, out);
 }
 
-void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLines& lines)
+void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code)
 {
-    ScannedLine& code = lines.add_line();
+    code.label.reset();
+    code.operands = {};
+    code.instruction = ScannedLine::kNoInstruction;
+    code.field_count = 0;
     bool no_number = false;
-    const std::size_t source = read_fields(line, data, code, lines, no_number);
+    const std::size_t source = read_fields(line, data, code, no_number);
     if (code.kind == ScannedLine::Kind::kCodeLine)
-        read_operands(line, source, code, lines);
+        read_operands(line, source, code);
     if (no_number)
-        read_label(line, source, code, lines);
-}
-
-std::size_t ListingScanner::scan_chunk(std::string_view chunk, std::size_t from, ScannedLines& lines)
-{
-    ChunkTexts texts(chunk, kPieceLimit, from);
-    std::string_view text;
-    while (lines.has_room() && texts.next(text)) {
-        if (!scan_text(text, lines))
-            break;
-    }
-    return texts.position();
+        read_label(line, source, code);
 }

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/listing_reader.h"
+#include "image/listing_scanner.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 
@@ -27,6 +29,18 @@ inline std::vector<std::string> pieces_of(const std::string& text, std::size_t m
         begin = end;
     }
     return pieces;
+}
+
+// Scans and stores one piece as the loader does, its text up to its first NUL. False for
+// the piece that opens the symbol table section, which stores nothing.
+inline bool read_piece(ListingScanner& scanner, ListingReader& reader, std::string_view piece)
+{
+    ScannedLine line;
+    scanner.scan(piece.substr(0, piece.find('\0')), line);
+    if (line.kind == ScannedLine::Kind::kSymbolTable)
+        return false;
+    reader.read(line);
+    return true;
 }
 
 struct Outcome {

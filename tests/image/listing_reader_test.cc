@@ -30,8 +30,9 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
 {
     ReadResult result;
     ListingReader reader(*result.memory, with_table ? &result.symbols : nullptr);
+    ListingScanner scanner;
     for (const std::string& line : lines) {
-        if (!reader.read_piece(line + "\n")) {
+        if (!listing_read::read_piece(scanner, reader, line + "\n")) {
             result.stopped = true;
             break;
         }
@@ -426,6 +427,7 @@ TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
     using namespace std::string_literals;
     ReadResult r;
     ListingReader reader(*r.memory, &r.symbols);
+    ListingScanner scanner;
     const std::string pieces[] = {
         kFirstLine + "\r\n",
         "       2 001000 000001 \0 000002 X:\r\n"s,
@@ -436,7 +438,7 @@ TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
         "       7 001012 000007\r\r\r\n",
     };
     for (const std::string& piece : pieces)
-        EXPECT_TRUE(reader.read_piece(piece));
+        EXPECT_TRUE(listing_read::read_piece(scanner, reader, piece));
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 3}, {01004, 4}, {01012, 7}}));
     EXPECT_EQ(r.symbols.size(), 0u);
 }

@@ -1,0 +1,97 @@
+#include "image/listing_pieces.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "image/listing_line.h"
+
+namespace {
+
+// The bytes read at once.
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+// Each block is read to an address that is a multiple of this: the system copies into whole
+// pages much faster than into a buffer that begins anywhere. The start of a piece that a
+// block cut is moved in front of the next block, into the page before it.
+constexpr std::size_t kPage = 4096;
+static_assert(ListingPieces::kPieceLimit < kPage);
+
+} // namespace
+
+ListingPieces::ListingPieces(int fd) : fd_(fd), storage_(new char[2 * kPage + kBlockSize])
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(storage_.get());
+    const std::uintptr_t aligned = (base + 2 * kPage - 1) / kPage * kPage;
+    block_ = storage_.get() + (aligned - base);
+    begin_ = end_ = nul_ = block_;
+}
+
+ListingPieces::~ListingPieces() = default;
+
+std::size_t ListingPieces::first_nul(std::size_t from) const
+{
+    const auto size = static_cast<std::size_t>(end_ - begin_);
+    if (from >= size)
+        return size;
+    const void* nul = std::memchr(begin_ + from, '\0', size - from);
+    return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin_) : size;
+}
+
+bool ListingPieces::refill()
+{
+    const auto carried = static_cast<std::size_t>(end_ - begin_);
+    char* const front = block_ - carried;
+    if (carried != 0)
+        std::memmove(front, begin_, carried);
+    ssize_t got = 0;
+    do
+        got = ::read(fd_, block_, kBlockSize);
+    while (got < 0 && errno == EINTR);
+    begin_ = front;
+    if (got <= 0) {
+        end_ = block_;
+        at_end_ = true;
+        failed_ = got < 0;
+        return false;
+    }
+    end_ = block_ + got;
+    nul_ = begin_ + first_nul(0);
+    return true;
+}
+
+ListingPieces::Result ListingPieces::next(std::string_view& text)
+{
+    for (;;) {
+        const auto available = static_cast<std::size_t>(end_ - begin_);
+        const void* newline = std::memchr(begin_, '\n', std::min(available, kPieceLimit));
+        std::size_t size = 0;
+        if (newline != nullptr) {
+            size = static_cast<std::size_t>(static_cast<const char*>(newline) - begin_) + 1;
+        } else if (available >= kPieceLimit || (at_end_ && available != 0)) {
+            size = std::min(available, kPieceLimit);
+        } else if (at_end_) {
+            return failed_ ? Result::kFailed : Result::kEnd;
+        } else {
+            // A piece that begins with the title of the symbol table section ends the reading
+            // whatever follows it: it is handed out at once rather than waited for.
+            const std::string_view begun(begin_, static_cast<std::size_t>(nul_ - begin_));
+            if (begun.size() >= listing_line::kSymbolTableTitle.size() && listing_line::starts_symbol_table(begun)) {
+                text = begun;
+                begin_ = end_;
+                at_end_ = true;
+                return Result::kPiece;
+            }
+            if (!refill() && failed_)
+                return Result::kFailed; // the start of a piece is lost with the rest
+            continue;
+        }
+        text = std::string_view(begin_, std::min(size, static_cast<std::size_t>(nul_ - begin_)));
+        begin_ += size;
+        if (nul_ < begin_)
+            nul_ = begin_ + first_nul(0);
+        return Result::kPiece;
+    }
+}
