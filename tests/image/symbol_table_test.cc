@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <new>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -117,8 +116,8 @@ TEST(SymbolTable, FindsALabelInAnyCaseOnlyWhenOneMatches)
 }
 
 // A table that keeps only the spellings of one label answers find_in_any_case for that
-// label as the table of every label does, whatever the labels and their order; it keeps
-// its choice through clear().
+// label as the table of every label does, whatever the labels and their order, and keeps
+// its choice through clear(). Of the spellings it holds the exact one and the first other.
 TEST(SymbolTable, KeepingOnlyTheSpellingsOfALabelFindsItAsBefore)
 {
     const std::vector<std::string> spellings = {"START", "start", "Start", "STAR", "STARTS", "", "GO", "go",
@@ -138,37 +137,52 @@ TEST(SymbolTable, KeepingOnlyTheSpellingsOfALabelFindsItAsBefore)
             kept.keep_only_spellings_of(wanted);
             kept.insert("OTHER", 1);
             kept.clear();
-            for (const auto& [label, value] : inserts)
+            std::optional<std::string> first_other;
+            for (const auto& [label, value] : inserts) {
                 kept.insert(label, value);
+                if (!first_other && label != wanted && ascii::equal_ignoring_case(label, wanted))
+                    first_other = label;
+            }
             ASSERT_EQ(kept.find_in_any_case(wanted), all.find_in_any_case(wanted));
             ASSERT_FALSE(kept.exists("OTHER"));
-            for (const auto& [label, value] : inserts)
-                ASSERT_EQ(kept.exists(label), ascii::equal_ignoring_case(label, wanted));
+            ASSERT_EQ(kept.exists(wanted), all.exists(wanted));
+            if (first_other) {
+                ASSERT_EQ(kept.get(*first_other), all.get(*first_other));
+            }
+            ASSERT_EQ(kept.size(), (all.exists(wanted) ? 1u : 0u) + (first_other ? 1u : 0u));
         }
     }
 }
 
-// The label texts may use up at most the table's limit; a label beyond it is refused as
-// memory running out, and what the table held before stays.
-TEST(SymbolTable, RefusesLabelTextBeyondItsLimit)
+// However many spellings of the entry label a listing defines, the table holds two, and
+// the answer is still the exact spelling's first value, or none when several others match.
+TEST(SymbolTable, ManySpellingsOfTheWantedLabelKeepTwo)
 {
-    SymbolTable symbols(10);
-    symbols.insert("ABCDE", 1);
-    symbols.insert("FGHIJ", 2);
-    EXPECT_THROW(symbols.insert("K", 3), std::bad_alloc);
-    EXPECT_NO_THROW(symbols.insert("ABCDE", 4)); // present already: takes no room
-    EXPECT_NO_THROW(symbols.insert("", 5));      // the empty text takes none either
-
-    EXPECT_EQ(symbols.size(), 3u);
-    EXPECT_FALSE(symbols.exists("K"));
-    EXPECT_EQ(symbols.get("ABCDE"), 1);
-    EXPECT_EQ(symbols.get("FGHIJ"), 2);
-    EXPECT_EQ(symbols.get(""), 5);
-    EXPECT_EQ(symbols.find_in_any_case("fghij"), 2);
+    const std::string wanted = "ENTRYPOINTOFPROGRAM"; // 19 letters: 2^19 spellings
+    const auto spelling = [&wanted](std::uint32_t lower_case_letters) {
+        std::string label = wanted;
+        for (std::size_t k = 0; k < label.size(); ++k)
+            if ((lower_case_letters >> k) & 1)
+                label[k] = ascii::to_lower(label[k]);
+        return label;
+    };
+    SymbolTable symbols;
+    symbols.keep_only_spellings_of(wanted);
+    symbols.insert(spelling(1), 01000);
+    symbols.insert(spelling(1), 02000);
+    EXPECT_EQ(symbols.find_in_any_case(wanted), 01000) << "one other spelling, its first value";
+    for (std::uint32_t k = 2; k <= 300000; ++k)
+        symbols.insert(spelling(k), static_cast<std::int32_t>(k));
+    EXPECT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols.find_in_any_case(wanted), std::nullopt) << "many other spellings: no pick";
+    symbols.insert(wanted, 03000);
+    symbols.insert(wanted, 04000);
+    EXPECT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols.find_in_any_case(wanted), 03000) << "the exact spelling wins";
 
     symbols.clear();
-    EXPECT_NO_THROW(symbols.insert("0123456789", 6));
-    EXPECT_EQ(symbols.get("0123456789"), 6);
+    symbols.insert(spelling(7), 05000);
+    EXPECT_EQ(symbols.find_in_any_case(wanted), 05000) << "clear() forgets the spellings seen before";
 }
 
 // A random label: mostly short ones in the alphabet of listings, some with any bytes, a
@@ -227,8 +241,8 @@ struct Model {
     }
 };
 
-// Far more labels than any small case: the index grows many times over, and every
-// answer must be what an ordered map of the same inserts gives.
+// Far more labels than any small case, with any bytes in them: every answer must be what
+// an ordered map of the same inserts gives.
 TEST(SymbolTable, ManyLabelsAnswerAsAMapDoes)
 {
     constexpr std::size_t kDistinctLabels = 200000;
