@@ -59,11 +59,13 @@ TEST(NumberText, WritesWhatPrintfWritesAtEveryEdge)
 
 TEST(NumberText, EveryWordOfTheAddressSpaceInOctal)
 {
-    // The writer's own case: six digits of every 16-bit word and 18-bit address.
+    // The writer's own case: six digits of every 16-bit word and 18-bit address, by the
+    // fixed-width writer of the record words and by the general one.
     for (std::uint64_t value = 0; value <= 0777777; ++value) {
         char text[kNumberTextMax];
         char expected[16];
         std::snprintf(expected, sizeof expected, "%06" PRIo64, value);
+        ASSERT_EQ(std::string(text, put_octal_digits(text, value, 6)), expected);
         ASSERT_EQ(std::string(text, put_octal(text, value, 6)), expected);
     }
 }
