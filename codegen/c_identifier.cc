@@ -32,7 +32,15 @@ constexpr std::string_view kTakenNames[] = {
     "int_fast8_t", "int_fast16_t", "int_fast32_t", "int_fast64_t",
     "uint_fast8_t", "uint_fast16_t", "uint_fast32_t", "uint_fast64_t",
     "intmax_t", "uintmax_t", "intptr_t", "uintptr_t",
+    // Names the Arduino core and avr-libc give a meaning on the board: a definition of the
+    // list under one of them links without a word and makes the core call into the data
+    // (yield from every delay(), setup and loop from main).
+    "yield", "serialEventRun", "initVariant", "setup", "loop", "main",
 };
+
+// avr-libc names every interrupt handler <source>_vect: a list of that name would be
+// placed in the vector table, and the interrupt would jump into the data.
+constexpr std::string_view kInterruptHandlerEnd = "_vect";
 
 bool starts_identifier(char c) { return ascii::is_letter(c) || c == '_'; }
 
@@ -51,5 +59,6 @@ bool is_usable_c_identifier(const std::string& text)
         return false;
     if (!std::ranges::all_of(text, [](char c) { return starts_identifier(c) || ascii::is_decimal_digit(c); }))
         return false;
-    return !is_reserved(text) && std::ranges::find(kTakenNames, text) == std::end(kTakenNames);
+    return !is_reserved(text) && !text.ends_with(kInterruptHandlerEnd) &&
+           std::ranges::find(kTakenNames, text) == std::end(kTakenNames);
 }

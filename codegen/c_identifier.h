@@ -6,5 +6,7 @@
 // C++ code declare it through extern "C": an ASCII letter or underscore, then letters,
 // digits and underscores, and none of the names that the compilers or the included headers
 // already give a meaning (keywords of C23 and C++20, names reserved to the implementation,
-// the type names of <stdint.h>, and the names of pdp11data.h and the generated file).
+// the type names of <stdint.h>, the names of pdp11data.h and the generated file), nor one
+// that the Arduino core or avr-libc would call (interrupt handlers ending in _vect, yield,
+// serialEventRun, initVariant, setup, loop and main).
 bool is_usable_c_identifier(const std::string& text);

@@ -149,6 +149,15 @@ const CommandLineCase kCases[] = {
     {"two underscores", words(kLower, {"-cid", "__attribute__"}), 1, invalid_identifier("__attribute__")},
     {"exact-width type", words(kLower, {"-cid", "uint16_t"}), 1, invalid_identifier("uint16_t")},
     {"pointer-sized type", words(kLower, {"-cid", "intptr_t"}), 1, invalid_identifier("intptr_t")},
+    // Names that link on the board and make it call into the data.
+    {"an interrupt handler of avr-libc", words(kLower, {"-cid", "WDT_vect"}), 1, invalid_identifier("WDT_vect")},
+    {"what every delay() calls", words(kLower, {"-cid", "yield"}), 1, invalid_identifier("yield")},
+    {"what the core's main calls after loop", words(kLower, {"-cid", "serialEventRun"}), 1,
+     invalid_identifier("serialEventRun")},
+    {"what the core's main calls first", words(kLower, {"-cid", "initVariant"}), 1, invalid_identifier("initVariant")},
+    {"the sketch's setup", words(kLower, {"-cid", "setup"}), 1, invalid_identifier("setup")},
+    {"the sketch's loop", words(kLower, {"-cid", "loop"}), 1, invalid_identifier("loop")},
+    {"the program's entry", words(kLower, {"-cid", "main"}), 1, invalid_identifier("main")},
     {"a name beside the refused ones", {"-ml", "lower.lst", "-cs", "out.c", "-cid", "_int", "-ea", "1"}, 0, "",
      "    0000001,    // odd = no execution entry address specified\n"},
 };

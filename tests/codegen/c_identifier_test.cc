@@ -24,6 +24,12 @@ TEST(CIdentifier, RefusesWhatTheGeneratedFileCannotDefine)
         {"progmem", true},
         {"Pdp11DataRecords", true},
         {"pdp11DataRecord", true},
+        {"vect", true},
+        {"WDT_vector", true},
+        {"_vect_x", true},
+        {"setupCode", true},
+        {"Loop", true},
+        {"yield_", true},
         // Not identifiers at all.
         {"", false},
         {"9lives", false},
@@ -60,6 +66,16 @@ TEST(CIdentifier, RefusesWhatTheGeneratedFileCannotDefine)
         {"uint_fast64_t", false},
         {"intmax_t", false},
         {"uintptr_t", false},
+        // Interrupt handlers of avr-libc, and the names the Arduino core calls.
+        {"WDT_vect", false},
+        {"TIMER0_COMPA_vect", false},
+        {"_vect", false},
+        {"yield", false},
+        {"serialEventRun", false},
+        {"initVariant", false},
+        {"setup", false},
+        {"loop", false},
+        {"main", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
