@@ -9,24 +9,47 @@
 
 namespace {
 
+// The UTF-8 form of a bidirectional control character starts at text[i]: U+202A to
+// U+202E (E2 80 AA to AE) and U+2066 to U+2069 (E2 81 A6 to A9). They can make a text
+// read in another order than the compiler reads it.
+constexpr std::size_t kBidirectionalControlBytes = 3;
+bool is_bidirectional_control_at(const std::string& text, std::size_t i)
+{
+    if (text.size() - i < kBidirectionalControlBytes || text[i] != '\xE2')
+        return false;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const auto third = static_cast<unsigned char>(text[i + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) || (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+void append_octal_escape(TextPieceWriter& out, unsigned char c)
+{
+    out.append("\\");
+    out.append_octal(c, 3);
+}
+
 // Texts from the command line go into the header comment. The compiler joins a backslash
 // and a line end and replaces trigraphs before it looks for the comment's end, so every
-// control character is written as its C escape, and "*/", "/*" and "??" are broken with a
-// backslash: no argument can end the comment, and none makes the compiler warn about it.
+// control character, and every bidirectional one, is written as C escapes, and "*/", "/*"
+// and "??" are broken with a backslash: no argument can end the comment or change how it
+// reads, and none makes the compiler warn about it.
 void append_comment_safe(TextPieceWriter& out, const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (c == '\n') {
+        if (is_bidirectional_control_at(text, i)) {
+            for (std::size_t k = 0; k < kBidirectionalControlBytes; ++k)
+                append_octal_escape(out, static_cast<unsigned char>(text[i + k]));
+            i += kBidirectionalControlBytes - 1;
+        } else if (c == '\n') {
             out.append("\\n");
         } else if (c == '\r') {
             out.append("\\r");
         } else if (c == '\t') {
             out.append("\\t");
         } else if (c < 0x20 || c == 0x7F) {
-            out.append("\\");
-            out.append_octal(c, 3);
+            append_octal_escape(out, c);
         } else {
             out.append(std::string_view(&text[i], 1));
             if ((c == '*' && next == '/') || (c == '/' && next == '*') || (c == '?' && next == '?'))

@@ -235,6 +235,13 @@ TEST(CSourceWriter, CommandLineTextsCannotEndTheHeaderComment)
         {"a comment end and start run together", "*//*", "*\\//\\*"},
         {"a tab and the other control characters", "a\tb\001\037\177", "a\\tb\\001\\037\\177"},
         {"bytes above ASCII stay as they are", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
+        {"the first and last bidirectional embedding controls, U+202A and U+202E",
+         "a\xe2\x80\xaa" "b\xe2\x80\xae", "a\\342\\200\\252b\\342\\200\\256"},
+        {"the first and last bidirectional isolates, U+2066 and U+2069", "\xe2\x81\xa6x\xe2\x81\xa9",
+         "\\342\\201\\246x\\342\\201\\251"},
+        {"their neighbours stay: U+2029, U+202F, U+2065, U+206A", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        {"a control cut short at the end stays", "x\xe2\x80", "x\xe2\x80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -161,6 +161,9 @@ TEST(GeneratedC, CommandLineTextsStayInTheHeaderComment)
         {"a trigraph line splice", "plain", "1000*?" "?/\n/ int injected = 42; /*"},
         {"a comment end in the output path", "x*/ int injected = 42; /", "x"},
         {"a line splice in the output path", "x*\\\n/ int injected = 42; /", "x"},
+        // gcc warns about bidirectional controls that are not closed, as here.
+        {"bidirectional controls in the output path and the arguments", "x\xe2\x80\xae c.tuo",
+         "\xe2\x81\xa7x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
