@@ -6,11 +6,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <optional>
 
 #include "common/conversion_error.h"
+#include "output/file_location.h"
 #include "output/signal_block.h"
 
 namespace {
@@ -20,101 +19,110 @@ namespace {
     throw ConversionError("Could not open file \"" + path + "\" for writing.\n");
 }
 
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// How often the path is looked up afresh when its file is replaced meanwhile, as when
+// several builds write it at once: each lookup takes microseconds, so losing that race
+// this often in a row does not happen.
+constexpr int kLookups = 1000;
 
-// The absolute path of the file open on fd, as the kernel names it; empty when the kernel
-// cannot say (no /proc).
-std::string kernel_path_of(int fd)
-{
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = readlink(link.c_str(), path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path.front() != '/')
-        return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path;
-}
-
-// Opens the directory part of path (the current one when it has none) and keeps the last
-// part as the name; a path that ends in a slash has no name.
-void open_directory_of(const std::string& path, OutputTarget& target)
-{
-    const std::filesystem::path parts(path);
-    const std::string directory = parts.has_parent_path() ? parts.parent_path().string() : ".";
-    target.name = parts.filename().string();
-    target.directory.reset(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-// Fills in the directory and name of the regular file open on fd (info is its status).
-// The kernel's name for it is checked against the file itself, so that a name that
-// changed meanwhile, or one the kernel marks as deleted, is not taken.
-void locate(int fd, const struct stat& info, const std::string& path, OutputTarget& target)
-{
-    std::string real = kernel_path_of(fd);
-    if (real.empty()) {
-        // Without /proc the C library finds the name; the kernel has already followed the
-        // links to this file, and the check below makes sure that the name leads to it.
-        const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-        if (resolved == nullptr)
-            fail_to_open(path);
-        real = resolved.get();
-    }
-    open_directory_of(real, target);
-    struct stat named {};
-    if (!target.directory || target.name.empty() ||
-        fstatat(target.directory.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same_file(named, info))
-        fail_to_open(path);
-}
-
-OutputTarget existing_file(int fd, const struct stat& info, const std::string& path)
+OutputTarget regular_file_at(FileLocation location, bool exists, const struct stat& status)
 {
     OutputTarget target;
-    if (S_ISDIR(info.st_mode))
+    target.directory = std::move(location.directory);
+    target.name = std::move(location.name);
+    target.exists = exists;
+    if (exists)
+        target.permissions = status.st_mode & 07777;
+    return target;
+}
+
+// The target for an existing file whose status is given. A file the user may not write
+// stays as it is, as it would with a plain open.
+OutputTarget existing_file(FileLocation location, const struct stat& status, const std::string& path)
+{
+    if (S_ISDIR(status.st_mode))
         fail_to_open(path);
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(status.st_mode)) {
+        OutputTarget target;
         target.kind = OutputTarget::Kind::Device;
         return target;
     }
-    locate(fd, info, path, target);
-    // A file the user may not write stays as it is, as it would with a plain open.
-    if (faccessat(target.directory.get(), target.name.c_str(), W_OK, 0) != 0)
+    if (faccessat(location.directory.get(), location.name.c_str(), W_OK, 0) != 0)
         fail_to_open(path);
-    target.exists = true;
-    target.permissions = info.st_mode & 07777;
-    return target;
+    return regular_file_at(std::move(location), true, status);
+}
+
+// Where the links of path lead to the file the kernel opened as probe: found by reading
+// the links again, or else by the kernel's absolute name for it.
+std::optional<FileLocation> find_probe(const std::string& path, int probe, const struct stat& status)
+{
+    if (auto end = follow_links(path); end && end->exists && same_file(end->status, status))
+        return std::move(end->location);
+    char name[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(probe);
+    const ssize_t length = readlink(link.c_str(), name, sizeof name);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof name || name[0] != '/')
+        return std::nullopt;
+    auto location = location_of(AT_FDCWD, std::string(name, static_cast<std::size_t>(length)));
+    struct stat named {};
+    if (!location ||
+        fstatat(location->directory.get(), location->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same_file(named, status))
+        return std::nullopt;
+    return location;
 }
 
 // A symbolic link to a file that does not exist yet. An open that creates the file
-// follows the link as the kernel allows and shows where the file goes; the empty file it
-// makes is removed at once, with every signal held back so that none can leave it behind.
-OutputTarget behind_dangling_link(const std::string& path)
+// follows the links as the kernel allows and shows where the file goes; the empty file it
+// makes is removed at once, on every way out, with every signal that can be held back
+// held back, so that none leaves it behind. Empty when the file was made by someone else
+// meanwhile: the path is then looked up again.
+std::optional<OutputTarget> behind_dangling_link(const std::string& path)
 {
     const SignalBlock hold_signals;
     const UniqueFd probe(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    struct stat info {};
-    if (!probe || fstat(probe.get(), &info) != 0)
+    struct stat status {};
+    if (!probe)
         fail_to_open(path);
-    if (!S_ISREG(info.st_mode) || info.st_size != 0)
-        return existing_file(probe.get(), info, path); // made by someone else meanwhile
-    OutputTarget target;
-    locate(probe.get(), info, path, target);
-    unlinkat(target.directory.get(), target.name.c_str(), 0);
-    return target;
+    if (fstat(probe.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)
+        return std::nullopt;
+    std::optional<FileLocation> location = find_probe(path, probe.get(), status);
+    if (!location)
+        fail_to_open(path); // the links changed twice under us, and the kernel cannot name the file
+    unlinkat(location->directory.get(), location->name.c_str(), 0);
+    return regular_file_at(std::move(*location), false, status);
 }
 
-// A path that names nothing yet: the new file goes into its directory, as the kernel
-// finds that directory.
-OutputTarget new_file(const std::string& path)
+// One lookup of path. Empty when its file was replaced between two of its steps.
+std::optional<OutputTarget> look_up(const std::string& path)
 {
-    OutputTarget target;
-    open_directory_of(path, target);
-    if (!target.directory || target.name.empty())
+    std::optional<LinkEnd> end = follow_links(path);
+    if (!end)
         fail_to_open(path);
-    return target;
+    // No link: the name in its directory is the one to replace, whatever file it holds
+    // by the time recmint renames over it.
+    if (end->links_followed == 0) {
+        if (!end->exists)
+            return regular_file_at(std::move(end->location), false, end->status);
+        return existing_file(std::move(end->location), end->status, path);
+    }
+    // Links: the kernel follows them, with its limits and its protection of links in
+    // sticky directories, and the file it finds must be the one at the links' end.
+    const UniqueFd file(open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (!file) {
+        // A loop, a refused link, a missing or unreadable directory: the kernel said no.
+        if (errno != ENOENT)
+            fail_to_open(path);
+        if (end->exists)
+            return std::nullopt;
+        return behind_dangling_link(path);
+    }
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0)
+        fail_to_open(path);
+    // A device or FIFO is written where the kernel finds it, through the path.
+    if (S_ISREG(status.st_mode) && (!end->exists || !same_file(end->status, status)))
+        return std::nullopt;
+    return existing_file(std::move(end->location), status, path);
 }
 
 } // namespace
@@ -140,19 +148,8 @@ OutputTarget find_output_target(const std::string& path)
         target.stream = stream;
         return target;
     }
-
-    const UniqueFd file(open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (file) {
-        struct stat info {};
-        if (fstat(file.get(), &info) != 0)
-            fail_to_open(path);
-        return existing_file(file.get(), info, path);
-    }
-    // A loop, a refused link, a missing or unreadable directory: the kernel said no.
-    if (errno != ENOENT)
-        fail_to_open(path);
-    struct stat link {};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return behind_dangling_link(path);
-    return new_file(path);
+    for (int lookup = 0; lookup < kLookups; ++lookup)
+        if (std::optional<OutputTarget> target = look_up(path))
+            return std::move(*target);
+    fail_to_open(path);
 }

@@ -7,8 +7,10 @@
 #include "output/unique_fd.h"
 
 // The file that an output path names, as the kernel finds it: symbolic links are followed
-// by the kernel itself, with its limit on loops and chains and its protection of links in
-// shared sticky directories, never by reading the links here.
+// by the kernel, with its limit on loops and chains and its protection of links in shared
+// sticky directories, and the name to replace is the one at the links' end that holds the
+// file the kernel found. Everything is found from the path as given, never from an
+// absolute name. A file replaced by someone else meanwhile is looked up afresh.
 struct OutputTarget {
     enum class Kind {
         StandardStream, // the file that standard output or error is open on

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "build_config.h"
+#include "support/directory_at.h"
 #include "support/run_program.h"
 #include "test_util.h"
 
@@ -239,6 +242,171 @@ TEST(HostileOutput, CTextThroughAPipeIntoTheCompiler)
     // The banner names the program by the path it was started with.
     EXPECT_EQ(read_file(dir / "console.txt"), RECMINT_BINARY + kBanner.substr(std::string("recmint").size()) +
                                                   "Converted listing in.lst to C source file /dev/stdout.\n");
+}
+
+// Renames files over the name in dir, one after another, until it is killed: an editor
+// saving the file, a checkout, another build.
+pid_t start_renamer(const TempDir& dir, const std::string& replaced)
+{
+    const pid_t renamer = fork();
+    if (renamer != 0)
+        return renamer;
+    if (chdir(dir.path().c_str()) != 0 || mkdir("renamer", 0755) != 0)
+        _exit(126);
+    for (;;) {
+        const int fd = open("renamer/text", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        [[maybe_unused]] const ssize_t written = write(fd, "renamed\n", 8);
+        close(fd);
+        rename("renamer/text", replaced.c_str());
+    }
+}
+
+// No temporary name of recmint's is left in the directory.
+void expect_no_temporary(const fs::path& directory)
+{
+    for (const auto& entry : fs::directory_iterator(directory))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".recmint-")) << entry.path();
+}
+
+// Builds that write one file at once, while another program keeps renaming files over it:
+// every run succeeds and the file is whole, the last writer's.
+TEST(HostileOutput, ParallelWritersRacingARenamerAllSucceed)
+{
+    const struct {
+        const char* name;
+        std::string output;   // the -cs value, from the writers' directories
+        std::string replaced; // what the renamer renames over, in the test's directory
+    } cases[] = {
+        {"the output file itself", "../out.c", "out.c"},
+        {"the file at the end of a link", "../link.c", "real/out.c"},
+    };
+    constexpr int kWriters = 16;
+    constexpr int kRounds = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
+        fs::create_directory(dir / "real");
+        fs::create_symlink("real/out.c", dir / "link.c");
+        std::vector<Options> writers;
+        for (int k = 0; k < kWriters; ++k) {
+            writers.push_back({dir / test_util::numbered("w", k), {}});
+            fs::create_directory(writers.back().directory);
+        }
+        const pid_t renamer = start_renamer(dir, c.replaced);
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<pid_t> running;
+            for (const Options& writer : writers)
+                running.push_back(run_program::start({"-ml", "../in.lst", "-cs", c.output, "-cid", "x"}, writer));
+            for (std::size_t k = 0; k < running.size(); ++k) {
+                const Result result = run_program::finish(running[k], writers[k]);
+                EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
+            }
+        }
+        kill(renamer, SIGKILL);
+        waitpid(renamer, nullptr, 0);
+        const std::string text = read_file(dir / c.replaced);
+        EXPECT_TRUE(text == "renamed\n" || test_util::records_of(text) == example_records()) << text;
+        EXPECT_TRUE(fs::is_symlink(dir / "link.c"));
+        expect_no_temporary(dir.path());
+        expect_no_temporary(dir / "real");
+    }
+}
+
+// A directory whose absolute name is longer than PATH_MAX: only relative paths reach it.
+const std::string kDeepName(200, 'd');
+constexpr int kDeepLevels = 24;
+
+// Where the test's process stands when it may not search an ancestor of the current
+// directory: a user other than root, since root may search everything.
+void become_a_plain_user()
+{
+    if (geteuid() != 0)
+        return;
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(125);
+}
+
+struct RelativePlace {
+    const char* name;
+    std::string top; // the first directory below the test's, removed afterwards
+    // Makes the directories with in.lst in the last, and opens it.
+    std::function<directory_at::Directory(const TempDir&)> make;
+    std::function<void()> enter;                  // in the child, from the test's directory
+    std::function<void(const TempDir&)> let_in;   // after a run, so that the test can look
+};
+
+// The output's directory is reached only by a relative path, and its file is created by
+// the first run and replaced by the second; so is a file behind a link that is dangling
+// at first. Nothing but the file may be left there.
+TEST(HostileOutput, DirectoriesThatOnlyARelativePathReaches)
+{
+    const std::string listing = read_file(RECMINT_SOURCE_DIR "/examples/hello.lst");
+    const RelativePlace places[] = {
+        {"deeper than PATH_MAX", kDeepName,
+         [&listing](const TempDir& dir) {
+             directory_at::Directory at = directory_at::open_directory(AT_FDCWD, dir.path().string());
+             for (int level = 0; level < kDeepLevels; ++level)
+                 at = directory_at::make_directory(at.get(), kDeepName);
+             directory_at::write_file(at.get(), "in.lst", listing);
+             return at;
+         },
+         [] {
+             for (int level = 0; level < kDeepLevels; ++level)
+                 if (chdir(kDeepName.c_str()) != 0)
+                     _exit(126);
+         },
+         [](const TempDir&) {}},
+        {"below a directory that may not be searched", "locked",
+         [&listing](const TempDir& dir) {
+             fs::create_directories(dir / "locked" / "work");
+             // Root runs the program as a plain user, who must own what it changes.
+             if (geteuid() == 0) {
+                 for (const fs::path& owned : {dir / "locked", dir / "locked" / "work"})
+                     EXPECT_EQ(chown(owned.c_str(), 65534, 65534), 0);
+             }
+             write_file(dir / "locked" / "work" / "in.lst", listing);
+             return directory_at::open_directory(AT_FDCWD, (dir / "locked" / "work").string());
+         },
+         [] {
+             if (chdir("locked/work") != 0)
+                 _exit(126);
+             become_a_plain_user();
+             if (chmod("..", 0) != 0)
+                 _exit(126);
+         },
+         [](const TempDir& dir) { chmod((dir / "locked").c_str(), 0755); }},
+    };
+    const struct {
+        const char* name;
+        std::string output;  // the -cs value
+        std::string written; // the file that holds the text
+        std::string listing; // the directory afterwards
+    } outputs[] = {
+        {"a plain file", "out.c", "out.c", "in.lst\nlink.c\nout.c\n"},
+        {"a link to a file that does not exist at first", "link.c", "made.c", "in.lst\nlink.c\nmade.c\n"},
+    };
+    for (const RelativePlace& place : places) {
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(place.name) + ", " + output.name);
+            TempDir dir;
+            const directory_at::Directory work = place.make(dir);
+            symlinkat("made.c", work.get(), "link.c");
+            for (const char* run : {"the first run creates the file", "the second replaces it"}) {
+                SCOPED_TRACE(run);
+                const Result result = run_program::run({"-ml", "in.lst", "-cs", output.output, "-cid", "x"},
+                                                       {dir.path(), place.enter});
+                place.let_in(dir);
+                EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
+                EXPECT_EQ(result.out, kBanner + converted(output.output));
+                EXPECT_EQ(test_util::records_of(directory_at::read_file(work.get(), output.written)),
+                          example_records());
+                EXPECT_TRUE(directory_at::is_link(work.get(), "link.c"));
+                EXPECT_EQ(directory_at::listing(work.get()), output.listing);
+            }
+            directory_at::remove_tree(directory_at::open_directory(AT_FDCWD, dir.path().string()).get(), place.top);
+        }
+    }
 }
 
 // The child runs without unnamed files, as on a file system that has none. It works on

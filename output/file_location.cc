@@ -1,0 +1,53 @@
+#include "output/file_location.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+
+std::optional<FileLocation> location_of(int base, const std::string& path)
+{
+    const std::filesystem::path parts(path);
+    FileLocation location;
+    location.name = parts.filename().string();
+    if (location.name.empty())
+        return std::nullopt;
+    const std::string directory = parts.has_parent_path() ? parts.parent_path().string() : ".";
+    location.directory.reset(openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!location.directory)
+        return std::nullopt;
+    return location;
+}
+
+std::optional<LinkEnd> follow_links(const std::string& path)
+{
+    std::optional<FileLocation> location = location_of(AT_FDCWD, path);
+    for (int links = 0; location && links <= kMaxLinksFollowed; ++links) {
+        LinkEnd end;
+        end.links_followed = links;
+        if (fstatat(location->directory.get(), location->name.c_str(), &end.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+            end.location = std::move(*location);
+            return end;
+        }
+        if (!S_ISLNK(end.status.st_mode)) {
+            end.exists = true;
+            end.location = std::move(*location);
+            return end;
+        }
+        char text[PATH_MAX];
+        const ssize_t length = readlinkat(location->directory.get(), location->name.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+            return std::nullopt;
+        location = location_of(location->directory.get(), std::string(text, static_cast<std::size_t>(length)));
+    }
+    return std::nullopt;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
