@@ -57,8 +57,9 @@ public:
     bool load_macro11_listing(const std::string& path, SymbolTable* symbols);
     // Reads an absolute-loader paper tape into the image and its transfer address into
     // symbols as "entry". False when the file cannot be opened or read, on a bad checksum,
-    // a mis-sized block or a block cut short by the end of the file; the loader prints
-    // why. Warns when a tape that loads has no end block.
+    // a mis-sized block or a block cut short by the end of the file, and for a file with
+    // no block of the format or an object module; the loader prints why. Warns when a
+    // tape that loads has no end block, or blocks after it.
     bool load_papertape(const std::string& path, SymbolTable* symbols);
 
 private:

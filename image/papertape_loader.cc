@@ -14,6 +14,37 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The verdict on a file read whole without a damaged block. A file with no block of the
+// format (text, a listing, an empty file) or one that is an object module fails, with no
+// warning about it as a tape. A tape that loads is warned about when it lacks its end
+// block or goes on after it.
+bool accept_whole_tape(const std::string& path, const PapertapeBlocks& blocks)
+{
+    const char* const name = path.c_str();
+    if (!blocks.holds_any()) {
+        std::fprintf(stderr, "ERROR: Papertape %s holds no block of the absolute-loader format", name);
+        return false;
+    }
+    if (blocks.look_like_object_module()) {
+        std::fprintf(stderr, "ERROR: Papertape %s is an object module, not an absolute-loader tape; link it with "
+                             "LINK /LDA first", name);
+        return false;
+    }
+    if (!blocks.saw_end_block()) {
+        // Every complete tape ends with an end block; a tape cut between two blocks has
+        // none and would otherwise pass for a good one.
+        std::fprintf(stderr, "WARNING: Papertape %s has no end block; it may be cut short\n", name);
+    } else if (const auto offset = blocks.first_after_end_block()) {
+        // Loaded all the same: a tape may begin with a stub that its own end block
+        // starts, which returns to the loader for the rest of the tape.
+        std::fprintf(stderr,
+                     "WARNING: Papertape %s holds more blocks after its end block, the first at file offset %lld; "
+                     "they are loaded too, and the last end block gives the entry address\n",
+                     name, *offset);
+    }
+    return true;
+}
+
 } // namespace
 
 bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
@@ -43,11 +74,5 @@ bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;
     }
-    if (!reader.end_of_tape())
-        return false;
-    // Every complete tape ends with an end block; a tape cut between two blocks has none
-    // and would otherwise pass for a good one.
-    if (!reader.saw_end_block())
-        std::fprintf(stderr, "WARNING: Papertape %s has no end block; it may be cut short\n", path.c_str());
-    return true;
+    return reader.end_of_tape() && accept_whole_tape(path, reader.blocks());
 }

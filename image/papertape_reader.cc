@@ -47,6 +47,7 @@ bool PapertapeReader::feed(std::uint8_t byte)
         break;
     case TapeState::AddressHigh:
         address_ |= static_cast<long>(byte) << 8;
+        load_address_ = address_;
         state_ = finish_header();
         break;
     case TapeState::Data:
@@ -62,6 +63,7 @@ bool PapertapeReader::feed(std::uint8_t byte)
                          static_cast<unsigned>(sum_));
             return false;
         }
+        blocks_.note(block_start_, byte_count_, load_address_);
         state_ = TapeState::SeekStart;
         break;
     }
@@ -122,7 +124,6 @@ TapeState PapertapeReader::finish_header()
         // An end block, recorded before its checksum byte arrives. Clearing first lets a
         // later end block replace "entry", which insert never overwrites. The address is
         // kept as it is; 1 means "no entry" to the driver.
-        saw_end_block_ = true;
         if (symbols_ != nullptr) {
             symbols_->clear();
             symbols_->insert(kTapeEntryLabel, static_cast<std::int32_t>(address_));

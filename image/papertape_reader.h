@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "image/papertape_blocks.h"
+
 class MemoryImage;
 class SymbolTable;
 
@@ -37,8 +39,10 @@ enum class TapeState {
 
 // Reads a tape fed one byte at a time: stores each data byte in the image, and records
 // the transfer address of each end block in symbols (when given) as the only entry
-// "entry", so the last end block wins. Reports mis-sized blocks, checksum errors and a
-// tape that ends inside a block on standard error; each of them rejects the tape.
+// "entry", so the last end block wins. Reading goes on after an end block, as a loader
+// started again does. Reports mis-sized blocks, checksum errors and a tape that ends
+// inside a block on standard error; each of them rejects the tape. Takes note of every
+// block read to a right checksum, for the verdict on the whole file.
 class PapertapeReader {
 public:
     PapertapeReader(MemoryImage& image, SymbolTable* symbols) : image_(image), symbols_(symbols) {}
@@ -56,7 +60,8 @@ public:
     bool end_of_tape() const;
 
     TapeState state() const { return state_; }
-    bool saw_end_block() const { return saw_end_block_; }
+    // The blocks read to a right checksum so far.
+    const PapertapeBlocks& blocks() const { return blocks_; }
 
 private:
     // Acts on a complete header by its byte count; returns the next state.
@@ -68,11 +73,12 @@ private:
     SymbolTable* symbols_;
     TapeState state_ = TapeState::SeekStart;
     unsigned byte_count_ = 0;
-    long address_ = 0;             // grows past 0177777 within a block, which the image holds
+    long load_address_ = 0;        // from the header
+    long address_ = 0;             // of the next data byte; grows past 0177777 within a block
     std::uint8_t sum_ = 0;         // of the current block's bytes, modulo 256
     unsigned bytes_in_block_ = 0;  // the start byte included
     long long offset_ = 0;         // bytes fed so far; shown in the mis-sized message
     long long block_start_ = 0;    // offset, from 0, of the current block's start byte
-    bool saw_end_block_ = false;
     bool saw_mis_sized_block_ = false;
+    PapertapeBlocks blocks_;
 };

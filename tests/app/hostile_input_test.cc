@@ -200,13 +200,15 @@ TEST(HostileInput, RandomBytesAsTape)
 
 // The bundled tape cut after each of its bytes: a cut inside a block fails the run with
 // the offset of that block's start byte; a cut between blocks, before the end block,
-// converts what was read with a warning.
+// converts what was read with a warning; a cut before the first block is complete leaves
+// no tape at all.
 TEST(HostileInput, TapeCutAtEveryLength)
 {
     const std::string tape = read_file(RECMINT_SOURCE_DIR "/examples/hello.ptap");
     ASSERT_EQ(tape.size(), 80u);
     const std::string no_end_block = "WARNING: Papertape cut.ptap has no end block; it may be cut short\n";
-    const std::string no_data = "WARNING: Papertape cut.ptap holds no data\n";
+    const std::string no_block = "ERROR: Papertape cut.ptap holds no block of the absolute-loader format"
+                                 "\nERROR: Loading of papertape cut.ptap failed.\n\n" + kUsageStart;
     const auto inside_block = [](int offset) {
         return "ERROR: Papertape ends inside the block at file offset " + std::to_string(offset) +
                "\nERROR: Loading of papertape cut.ptap failed.\n\n" + kUsageStart;
@@ -219,7 +221,7 @@ TEST(HostileInput, TapeCutAtEveryLength)
         int status;
         std::string err; // all of it for status 0, its start for status 1
     } cuts[] = {
-        {0, 9, 0, no_end_block + no_data},
+        {0, 9, 1, no_block},
         {10, 46, 1, inside_block(8)},
         {47, 48, 0, no_end_block},
         {49, 64, 1, inside_block(47)},

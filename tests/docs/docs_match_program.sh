@@ -39,6 +39,10 @@ for fixture in overwrites cross_spaces lacking_ttm all_warnings; do
 done
 printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its listing
 : >empty.ptap
+# A tape that is just an end block, whose transfer address 1 names none.
+printf '\001\000\006\000\001\000\370' >end_only.ptap
+# The records of an object module: a GSD record, the end of the GSD, the end of the module.
+printf '\001\000\010\000\001\000\101\102\163\001\000\006\000\002\000\367\001\000\006\000\006\000\363' >module.obj
 # Two words at 0160000, beyond the part that is written, and one word there.
 printf '\001\000\012\000\000\340\001\002\003\004\013' >high.ptap
 printf '\001\000\010\000\000\340\001\002\024' >one_high.ptap
@@ -49,6 +53,8 @@ printf '\001\000\006\000\000\002\000' >badend.ptap
 # The bundled tape cut inside its first block (at 8), and after it.
 head -c 20 hello.ptap >cut_inside.ptap
 head -c 47 hello.ptap >cut_between.ptap
+# The bundled tape twice: its second copy's first block starts at 88.
+cat hello.ptap hello.ptap >twice.ptap
 
 # case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
 # when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N> and <A>
@@ -72,7 +78,7 @@ out="-cs out.c -cid helloCode"
 
 case_ 0 "" "" -ml hello.lst $out -ea START
 case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
-case_ 0 "WARNING: Papertape <P> holds no data" "P=empty.ptap" -pt empty.ptap $out
+case_ 0 "WARNING: Papertape <P> holds no data" "P=end_only.ptap" -pt end_only.ptap $out
 case_ 0 "WARNING: Listing <P> stores <N> words over earlier values, the first at <A> (several program sections or a location set back)" \
     "P=overwrites.lst N=3 A=000002" -ml overwrites.lst $out
 case_ 0 "stores 1 word over earlier values" "" -ml all_warnings.lst $out
@@ -91,6 +97,8 @@ case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first
 case_ 0 "1 word at 0160000 and above is not written" "" -pt one_high.ptap $out
 case_ 0 "WARNING: Papertape <P> has no end block; it may be cut short" "P=cut_between.ptap" \
     -pt cut_between.ptap $out
+case_ 0 "WARNING: Papertape <P> holds more blocks after its end block, the first at file offset <N>; they are loaded too, and the last end block gives the entry address" \
+    "P=twice.ptap N=88" -pt twice.ptap $out
 case_ 1 "Error while parsing commandline:" "" -nosuch
 case_ 1 "Undefined option at \"<X>\"" "X=-nosuch" -ml hello.lst -nosuch
 case_ 1 "Error while parsing commandline option:" "" -ml hello.lst -cs
@@ -108,6 +116,9 @@ case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $ou
 case_ 1 "ERROR: Papertape Checksum error chksum = <X>" "X=09" -pt badend.ptap $out
 case_ 1 "ERROR: Skipping mis-sized block with addr = " "" -pt short.ptap $out
 case_ 1 "ERROR: Papertape ends inside the block at file offset <N>" "N=8" -pt cut_inside.ptap $out
+case_ 1 "ERROR: Papertape <P> holds no block of the absolute-loader format" "P=empty.ptap" -pt empty.ptap $out
+case_ 1 "ERROR: Papertape <P> is an object module, not an absolute-loader tape; link it with LINK /LDA first" \
+    "P=module.obj" -pt module.obj $out
 case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=begin P=hello.lst" \
     -ml hello.lst $out -ea begin
 case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.ptap" \

@@ -92,39 +92,112 @@ TEST(PapertapeLoader, FileErrorsFailWithTheirMessage)
     EXPECT_EQ(loaded.messages, "ERROR: Error reading file " + directory);
 }
 
-// The loader warns of a tape without an end block, after a load that succeeded only: a
-// failed load has said why already.
-TEST(PapertapeLoader, WarnsWhenATapeThatLoadsHasNoEndBlock)
+// The records of an object module, in the framing of tape blocks with the record type
+// where the load address stands: a GSD record, the end of the GSD, a text record with its
+// load address and words, a relocation record and the end of the module.
+const Bytes kObjectModule = cat({block(1, {0101, 0102, 0103, 0104, 0, 0, 0, 0}), end_block(2),
+                                 block(3, {0, 0, 0, 1, 0127, 0}), block(4, {0, 0}), end_block(6)});
+
+// What the loader says once the whole file is read: a file that is no tape fails, after
+// any failure of its blocks and instead of any warning; a tape that loads is warned about
+// when it has no end block, or goes on after one.
+TEST(PapertapeLoader, JudgesTheWholeFile)
 {
     const struct {
         const char* name;
         Bytes tape;
         bool result;
-        std::string errors;
-        bool warns;
+        std::string messages; // with P for the path
     } cases[] = {
-        {"empty file", {}, true, "", true},
-        {"data blocks only", cat({block(01000, {1}), block(02000, {2}), nulls(4)}), true, "", true},
-        {"cut between blocks", first(kExampleTape, 11), true, "", true},
-        {"cut after the end block's start byte", first(kExampleTape, 12), true, "", true},
-        {"end block before the data", cat({end_block(0200), block(01000, {1})}), true, "", false},
-        {"whole tape", kExampleTape, true, "", false},
+        {"whole tape", kExampleTape, true, ""},
+        {"just an end block", end_block(01000), true, ""},
+        {"trailer of nulls and punched patterns after the end block",
+         cat({kExampleTape, nulls(40), Bytes(8, 0377), {0252, 0125, 0200, 0100, 002}}), true, ""},
+        {"data blocks only", cat({block(01000, {1}), block(02000, {2}), nulls(4)}), true,
+         "WARNING: Papertape P has no end block; it may be cut short\n"},
+        {"cut between blocks", first(kExampleTape, 11), true,
+         "WARNING: Papertape P has no end block; it may be cut short\n"},
+        {"cut after the end block's start byte", first(kExampleTape, 12), true,
+         "WARNING: Papertape P has no end block; it may be cut short\n"},
+        // A stub whose end block starts it; the stub returns to the loader, which reads
+        // the program behind it.
+        {"a stub, its end block, and a program behind it",
+         cat({nulls(4), block(037000, {0337, 025, 0, 0}), end_block(037000), nulls(6), block(01000, {1, 2}),
+              end_block(01000), nulls(4)}),
+         true,
+         "WARNING: Papertape P holds more blocks after its end block, the first at file offset 28; they are "
+         "loaded too, and the last end block gives the entry address\n"},
+        {"a second end block right after the first", cat({kExampleTape, end_block(02000)}), true,
+         "WARNING: Papertape P holds more blocks after its end block, the first at file offset 20; they are "
+         "loaded too, and the last end block gives the entry address\n"},
+        {"an end block before the data", cat({end_block(0200), block(01000, {1})}), true,
+         "WARNING: Papertape P holds more blocks after its end block, the first at file offset 7; they are "
+         "loaded too, and the last end block gives the entry address\n"},
+        // Files that hold no block of the format at all.
+        {"empty file", {}, false, "ERROR: Papertape P holds no block of the absolute-loader format"},
+        {"nulls only", nulls(100), false, "ERROR: Papertape P holds no block of the absolute-loader format"},
+        {"a stray start byte", {001}, false, "ERROR: Papertape P holds no block of the absolute-loader format"},
+        {"text", {'H', 'E', 'L', 'L', 'O', '\n', '\t', 'M', 'O', 'V', '\r', '\n'}, false,
+         "ERROR: Papertape P holds no block of the absolute-loader format"},
+        // The failures of blocks come first, and alone.
+        {"a mis-sized block and nothing else", header(4, 0), false,
+         "ERROR: Skipping mis-sized block with addr = 000000, size=4, file offset=6\n"},
+        {"cut inside the first block", first(kExampleTape, 5), false,
+         "ERROR: Papertape ends inside the block at file offset 2"},
         {"cut inside the end block", first(kExampleTape, 17), false,
-         "ERROR: Papertape ends inside the block at file offset 11", false},
-        {"mis-sized block and no end block", header(4, 0), false,
-         "ERROR: Skipping mis-sized block with addr = 000000, size=4, file offset=6\n", false},
+         "ERROR: Papertape ends inside the block at file offset 11"},
+        {"a wrong checksum after the end block", cat({kExampleTape, block(02000, {1}, 1)}), false,
+         "ERROR: Papertape Checksum error chksum = 01"},
+        {"an object module cut short", first(kObjectModule, kObjectModule.size() - 3), false,
+         "ERROR: Papertape ends inside the block at file offset 44"},
+        // Object modules, and tapes that only begin like one.
+        {"an object module", kObjectModule, false,
+         "ERROR: Papertape P is an object module, not an absolute-loader tape; link it with LINK /LDA first"},
+        {"an object module behind a leader", cat({nulls(10), kObjectModule, nulls(10)}), false,
+         "ERROR: Papertape P is an object module, not an absolute-loader tape; link it with LINK /LDA first"},
+        {"the GSD records alone", first(kObjectModule, 22), false,
+         "ERROR: Papertape P is an object module, not an absolute-loader tape; link it with LINK /LDA first"},
+        {"a block beyond the record types", cat({kObjectModule, block(010, {1})}), true,
+         "WARNING: Papertape P holds more blocks after its end block, the first at file offset 22; they are "
+         "loaded too, and the last end block gives the entry address\n"},
+        {"a first block that is no GSD record", cat({block(3, {1, 2}), kObjectModule}), true,
+         "WARNING: Papertape P holds more blocks after its end block, the first at file offset 31; they are "
+         "loaded too, and the last end block gives the entry address\n"},
+        {"no end of the GSD", cat({block(1, {1, 2}), block(3, {1, 2}), end_block(6)}), true, ""},
     };
     test_util::TempDir dir;
     const std::string path = (dir / "tape.bin").string();
-    const std::string warning = "WARNING: Papertape " + path + " has no end block; it may be cut short\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write_tape(path, c.tape);
         auto image = std::make_unique<MemoryImage>();
         const LoadResult loaded = load(*image, path, nullptr);
         EXPECT_EQ(loaded.result, c.result);
-        EXPECT_EQ(loaded.messages, c.errors + (c.warns ? warning : ""));
+        std::string expected = c.messages;
+        if (const auto at = expected.find("Papertape P "); at != std::string::npos)
+            expected.replace(at + 10, 1, path);
+        EXPECT_EQ(loaded.messages, expected);
     }
+}
+
+// A stub at the top of memory, started by its end block, and the program that the loader
+// reads after it: both are loaded, and the program's end block gives the entry address.
+TEST(PapertapeLoader, LoadsTheProgramBehindAStub)
+{
+    test_util::TempDir dir;
+    write_tape(dir / "stub.bin", cat({block(037000, {0, 0}), end_block(037000), block(01000, {0101, 0102}),
+                                      end_block(01002), nulls(8)}));
+    auto image = std::make_unique<MemoryImage>();
+    SymbolTable symbols;
+
+    const LoadResult loaded = load(*image, (dir / "stub.bin").string(), &symbols);
+    EXPECT_TRUE(loaded.result);
+    EXPECT_TRUE(loaded.messages.starts_with("WARNING: Papertape ")) << loaded.messages;
+    EXPECT_TRUE(image->cell_at(037000).valid);
+    EXPECT_EQ(image->cell_at(01000).value, 041101);
+    EXPECT_EQ(image->count_valid_from(0), 2u);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols.get("entry"), 01002);
 }
 
 TEST(PapertapeLoader, EmptiesTheTableEvenWithoutAnEndBlock)

@@ -192,14 +192,15 @@ TEST(PapertapeReader, WithoutTableStoresDataAndIgnoresEndBlocks)
     EXPECT_EQ(image->cell_at(01000).value, 041101);
     EXPECT_TRUE(image->cell_at(02000).valid);
     // The end block is seen all the same; the loader's warning depends on it.
-    EXPECT_TRUE(reader.saw_end_block());
+    EXPECT_TRUE(reader.blocks().saw_end_block());
 }
 
 TEST(PapertapeReader, StatesFollowTheBlockLayout)
 {
     auto image = std::make_unique<MemoryImage>();
     PapertapeReader reader(*image, nullptr);
-    // A data block, then an end block, whose checksum byte follows its header.
+    // A data block, then an end block, whose checksum byte follows its header. A block
+    // counts once its checksum byte is read.
     const TapeState expected[] = {TapeState::ExpectZero, TapeState::CountLow,    TapeState::CountHigh,
                                   TapeState::AddressLow, TapeState::AddressHigh, TapeState::Data,
                                   TapeState::Data,       TapeState::Checksum,    TapeState::SeekStart,
@@ -211,7 +212,8 @@ TEST(PapertapeReader, StatesFollowTheBlockLayout)
     for (std::size_t i = 0; i < tape.size(); ++i) {
         EXPECT_TRUE(reader.feed(tape[i]));
         EXPECT_EQ(reader.state(), expected[i]) << "after byte " << i;
-        EXPECT_EQ(reader.saw_end_block(), i >= 14) << "after byte " << i;
+        EXPECT_EQ(reader.blocks().holds_any(), i >= 8) << "after byte " << i;
+        EXPECT_EQ(reader.blocks().saw_end_block(), i >= 15) << "after byte " << i;
     }
 }
 
