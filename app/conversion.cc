@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/entry_address_warnings.h"
 #include "codegen/code_image.h"
 #include "common/conversion_error.h"
 
@@ -16,7 +17,7 @@ struct InputKindRules {
     bool (MemoryImage::*load)(const std::string& path, SymbolTable* symbols);
     const char* nothing_loaded_warning; // with the path; the file is written all the same
     const char* success_line_start;     // then "<input> to C source file <output>.\n"
-    std::int32_t (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
+    SettledEntry (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
     // The labels are wanted only to find the entry label asked for, so only its spellings
     // are kept (a tape's own transfer address is a label too, and is always kept).
     bool keeps_only_entry_label;
@@ -73,7 +74,10 @@ std::string convert(const ConversionRequest& request)
         std::fprintf(stderr, rules.nothing_loaded_warning, request.input_path.c_str());
     refuse_to_overwrite_input(request.input_path, request.output_path);
 
-    image->entry_address = rules.entry_address(request.entry, image->symbols, request.input_path);
+    const SettledEntry entry = rules.entry_address(request.entry, image->symbols, request.input_path);
+    image->entry_address = entry.address;
+    for (const std::string& warning : entry_address_warnings(entry, image->memory))
+        std::fputs(warning.c_str(), stderr);
     image->write_c_source(request.output_path, request.command_line_echo);
     return rules.success_line_start + request.input_path + " to C source file " + request.output_path + ".\n";
 }

@@ -110,8 +110,11 @@ const CommandLineCase kCases[] = {
     {"the first of two out of range is named", words(kLower, {"-ea", "20000000000", "-ea", "400000"}), 1,
      outside("20000000000")},
     // Numbers that stay numbers.
-    {"the highest address", words(kLower, {"-ea", "177777"}), 0, "", entry_line("0177777")},
-    {"zero", words(kLower, {"-ea", "0"}), 0, "", entry_line("0000000")},
+    {"the highest address", words(kLower, {"-ea", "177777"}), 0,
+     "WARNING: Entry address 177777 is odd, which the record list reads as no entry address\n",
+     entry_line("0177777")},
+    {"zero", words(kLower, {"-ea", "0"}), 0,
+     "WARNING: Entry address 000000 is not the address of a word in the generated file\n", entry_line("0000000")},
     {"white space and a sign before the digits", words(kLower, {"-ea", " +1000"}), 0, "", entry_line("0001000")},
     {"not a number at all is a label", words(kLower, {"-ea", "9"}), 1,
      conversion_error("Can not find entry address label \"9\" in listing lower.lst.")},

@@ -20,8 +20,13 @@ struct EntryCase {
     const char* label; // the command line's, empty for none
     std::int32_t number;
     std::optional<std::int32_t> address; // nothing: the conversion error below
+    EntrySource source = EntrySource::None;
     const char* error = "";
 };
+
+constexpr EntrySource kNone = EntrySource::None;
+constexpr EntrySource kCommandLine = EntrySource::CommandLine;
+constexpr EntrySource kTape = EntrySource::Tape;
 
 SymbolTable table_of(const Labels& labels)
 {
@@ -39,7 +44,7 @@ void check(const std::vector<EntryCase>& cases, Rule rule, const std::string& pa
         const SymbolTable symbols = table_of(c.labels);
         const EntryRequest request{c.label, c.number};
         if (c.address) {
-            EXPECT_EQ(rule(request, symbols, path), *c.address);
+            EXPECT_EQ(rule(request, symbols, path), (SettledEntry{*c.address, c.source}));
             continue;
         }
         try {
@@ -55,23 +60,23 @@ TEST(EntryAddress, OfAListing)
 {
     const Labels start = {{"START", 01000}, {"LOOP", 01004}};
     const std::vector<EntryCase> cases = {
-        {"nothing given: none", start, "", 1, 1},
-        {"a number", start, "", 02000, 02000},
-        {"a number wins over a label given before it", start, "LOOP", 02000, 02000},
-        {"a label", start, "LOOP", 1, 01004},
-        {"a label typed in another case than the listing prints it", start, "start", 1, 01000},
+        {"nothing given: none", start, "", 1, 1, kNone},
+        {"a number", start, "", 02000, 02000, kCommandLine},
+        {"a number wins over a label given before it", start, "LOOP", 02000, 02000, kCommandLine},
+        {"a label", start, "LOOP", 1, 01004, kCommandLine},
+        {"a label typed in another case than the listing prints it", start, "start", 1, 01000, kCommandLine},
         {"the exact spelling first, among labels that differ only in case",
          {{"Start", 01000}, {"START", 02000}},
          "START", 1,
-         02000},
+         02000, kCommandLine},
         {"a third spelling of two labels that differ only in case is no pick",
          {{"Start", 01000}, {"START", 02000}},
          "start", 1,
-         std::nullopt,
+         std::nullopt, kNone,
          "Can not find entry address label \"start\" in listing in.lst."},
-        {"a label the listing lacks", start, "BEGIN", 1, std::nullopt,
+        {"a label the listing lacks", start, "BEGIN", 1, std::nullopt, kNone,
          "Can not find entry address label \"BEGIN\" in listing in.lst."},
-        {"a label whose value is 1", {{"ODD", 1}}, "ODD", 1, 1},
+        {"a label whose value is 1", {{"ODD", 1}}, "ODD", 1, 1, kCommandLine},
     };
     check(cases, listing_entry_address, "in.lst");
 }
@@ -80,15 +85,17 @@ TEST(EntryAddress, OfAPapertape)
 {
     const Labels transfer = {{"entry", 01000}};
     const std::vector<EntryCase> cases = {
-        {"the tape's own transfer address", transfer, "", 1, 01000},
-        {"no end block, nothing given: none", {}, "", 1, 1},
-        {"no end block: the command line's number", {}, "", 02000, 02000},
-        {"a transfer address of 1 is none, so a number may set one", {{"entry", 1}}, "", 02000, 02000},
-        {"a number against the tape's own address", transfer, "", 02000, std::nullopt,
+        {"the tape's own transfer address", transfer, "", 1, 01000, kTape},
+        {"a transfer address of 1 is the tape's too", {{"entry", 1}}, "", 1, 1, kTape},
+        {"no end block, nothing given: none", {}, "", 1, 1, kNone},
+        {"no end block: the command line's number", {}, "", 02000, 02000, kCommandLine},
+        {"a transfer address of 1 is none, so a number may set one", {{"entry", 1}}, "", 02000, 02000,
+         kCommandLine},
+        {"a number against the tape's own address", transfer, "", 02000, std::nullopt, kNone,
          "Papertape defines entry address, cmdline override not allowed"},
-        {"a label, with a transfer address", transfer, "START", 1, std::nullopt,
+        {"a label, with a transfer address", transfer, "START", 1, std::nullopt, kNone,
          "Symbolic entry address albel not supported for papertape in.ptap"},
-        {"a label, without one", {}, "START", 02000, std::nullopt,
+        {"a label, without one", {}, "START", 02000, std::nullopt, kNone,
          "Symbolic entry address albel not supported for papertape in.ptap"},
     };
     check(cases, papertape_entry_address, "in.ptap");

@@ -99,6 +99,10 @@ case_ 0 "WARNING: Papertape <P> has no end block; it may be cut short" "P=cut_be
     -pt cut_between.ptap $out
 case_ 0 "WARNING: Papertape <P> holds more blocks after its end block, the first at file offset <N>; they are loaded too, and the last end block gives the entry address" \
     "P=twice.ptap N=88" -pt twice.ptap $out
+case_ 0 "WARNING: Entry address <A> is odd, which the record list reads as no entry address" "A=001001" \
+    -ml hello.lst $out -ea 1001
+case_ 0 "WARNING: Entry address <A> is not the address of a word in the generated file" "A=004000" \
+    -ml hello.lst $out -ea 4000
 case_ 1 "Error while parsing commandline:" "" -nosuch
 case_ 1 "Undefined option at \"<X>\"" "X=-nosuch" -ml hello.lst -nosuch
 case_ 1 "Error while parsing commandline option:" "" -ml hello.lst -cs
