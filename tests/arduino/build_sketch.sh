@@ -2,9 +2,10 @@
 # Builds the Arduino sketch for the Mega 2560 with arduino-mk as a user of the template
 # would: first with its defaults (the bundled hello.lst), then, in the same directory and
 # through make -C with paths relative to where make started, with a listing of its own,
-# another record list name and entry address, then from the bundled tape. Checks that the
-# program file follows every change and that make clean removes it, that the sketch fits
-# the board's RAM, and runs both builds in simavr, reading their serial output.
+# another record list name and entry address, then from the bundled tape, then with an
+# odd entry address. Checks that the program file follows every change and that make
+# clean removes it, that the sketch fits the board's RAM, and runs three of the builds in
+# simavr, reading their serial output.
 #
 #   build_sketch.sh RECMINT SOURCE_DIR
 set -u
@@ -71,6 +72,11 @@ sketch_make make-tape.log TAPE="$source/examples/hello.ptap"
 grep -q -- "-pt $source/examples/hello.ptap " make-tape.log || fail "the tape was not converted"
 program_has '    0001000,    // execution entry address'
 
+# 4. An odd entry address, which the sketch takes for none, as it takes 1.
+sketch_make make-odd.log EA=1001
+program_has '    0001001,    // execution entry address'
+cp "$build/pdp11_loader.hex" odd.hex || exit 2
+
 sketch_make make-clean.log clean
 [ ! -e "$sketch/hello_program.inc" ] && [ ! -e "$sketch/hello_program.settings" ] &&
     [ ! -e "$build" ] || fail "make clean left: $(ls "$sketch")"
@@ -92,4 +98,5 @@ run_in_simavr hello.hex "Loaded 22 words from 1 records" "Entry address: 001000"
     "001000: 012706 001000 012701 001032 112100 001406 105737 177564"
 run_in_simavr countdown.hex "Loaded 8 words from 1 records" "Entry address: 002002" \
     "002002: 012706 002000 016700 177766 005300 001376 000000 000000"
-echo "built and ran both programs ($ram bytes of RAM)"
+run_in_simavr odd.hex "Loaded 22 words from 1 records" "Entry address: none"
+echo "built and ran the programs ($ram bytes of RAM)"

@@ -91,10 +91,11 @@ void setup()
         Serial.println(F(" words beyond the emulated memory"));
     }
 
-    // An entry address of 1, odd, means that the program names none.
+    // An odd entry address means that the program names none: recmint writes 1 for
+    // none, and a PDP-11 cannot start at an odd address anyway.
     const uint32_t entry = pgm_read_dword(&PDP11_PROGRAM.entry_address);
     Serial.print(F("Entry address: "));
-    if (entry == 1)
+    if (entry & 1)
         Serial.println(F("none"));
     else {
         print_octal(entry);
