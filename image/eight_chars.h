@@ -88,9 +88,9 @@ constexpr long octal_value(std::uint64_t chars, std::size_t count)
     // The digits' values, moved up into the last count bytes; then each two neighbouring
     // bytes, each two of those pairs and the two halves are joined, the first the higher.
     std::uint64_t v = (chars & (kOnes * 7)) << (8 * (8 - count));
-    v = ((v & 0x00FF00FF00FF00FF) << 3) + ((v >> 8) & 0x00FF00FF00FF00FF);
-    v = ((v & 0x0000FFFF0000FFFF) << 6) + ((v >> 16) & 0x0000FFFF0000FFFF);
-    v = ((v & 0xFFFFFFFF) << 12) + (v >> 32);
+    v = (v * 8 + (v >> 8)) & 0x00FF00FF00FF00FF;
+    v = (v * 64 + (v >> 16)) & 0x0000FFFF0000FFFF;
+    v = (v * 4096 + (v >> 32)) & 0xFFFFFFFF;
     return static_cast<long>(v);
 }
 

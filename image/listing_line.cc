@@ -103,13 +103,17 @@ std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
     constexpr std::size_t kShortestLine = kTabWidth + kWordDigits + 1;
     if (data_column - 1 >= kTabWidth || line.size() < kShortestLine)
         return 0;
+    const char behind = line[data_column];
+    if (behind != ' ' && behind != '\t')
+        return 0;
     const std::uint64_t first = eight_chars::read(line.data());
     const std::size_t blanks = eight_chars::leading_blanks(first);
     if (blanks == 0 || blanks >= data_column)
         return 0;
-    const std::size_t digits = eight_chars::leading_decimal_digits(first >> (8 * blanks));
-    const char behind = line[data_column];
-    return blanks + digits >= data_column && (behind == ' ' || behind == '\t') ? data_column : 0;
+    // Digits from behind the blanks up to the data column.
+    const auto below = [](std::size_t count) { return count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1; };
+    const std::uint64_t wanted = eight_chars::kHighBits & below(data_column) & ~below(blanks);
+    return (eight_chars::between(first, '0', '9') & wanted) == wanted ? data_column : 0;
 }
 
 bool is_contents_entry(std::string_view line, const LineStart& start)

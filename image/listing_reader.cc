@@ -94,6 +94,28 @@ void ListingReader::read_line_without_location(std::optional<std::string_view> l
         pending_label_.assign(*label); // waits for the next line that has a location
 }
 
+inline void ListingReader::store_field(long address, const ListedField& field, bool pc_relative)
+{
+    // Most fields carry no mark.
+    if (field.mark != 0) {
+        if (is_linker_mark(field.mark))
+            ++linker_marked_words_;
+        if (field.mark == '\'') {
+            // An apostrophe marks every relocatable value; only a PC-relative operand's index
+            // word is listed as its target rather than as the word itself.
+            if (field.width == listing_line::kWordDigits && pc_relative) {
+                store_word(address, displacement(field.value, address));
+                return;
+            }
+            ++relocatable_words_;
+        }
+    }
+    if (field.width == listing_line::kByteDigits)
+        store_byte(address, static_cast<std::uint8_t>(field.value));
+    else
+        store_word(address, field.value);
+}
+
 void ListingReader::store_fields(const ScannedLine& line)
 {
     const std::span<const ListedField> fields(line.fields.data(), line.field_count);
@@ -126,24 +148,6 @@ void ListingReader::store_extension_word(OpenInstruction& open, const ListedFiel
     ++open.next_operand;
 }
 
-void ListingReader::store_field(long address, const ListedField& field, bool pc_relative)
-{
-    if (is_linker_mark(field.mark))
-        ++linker_marked_words_;
-    if (field.width == listing_line::kByteDigits) {
-        if (field.mark == '\'')
-            ++relocatable_words_;
-        store_byte(address, static_cast<std::uint8_t>(field.value));
-        return;
-    }
-    // An apostrophe marks every relocatable value; only a PC-relative operand's index word
-    // is listed as its target rather than as the word itself.
-    const bool listed_as_target = pc_relative && field.mark == '\'';
-    if (field.mark == '\'' && !listed_as_target)
-        ++relocatable_words_;
-    store_word(address, listed_as_target ? displacement(field.value, address) : field.value);
-}
-
 void ListingReader::store_word(long address, std::uint16_t word)
 {
     if (!MemoryImage::holds_address(address))
@@ -166,10 +170,17 @@ void ListingReader::store_byte(long address, std::uint8_t byte)
 // changes a byte stored before, the word counts as overwritten, once.
 void ListingReader::note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves)
 {
+    std::uint8_t& note = cell_notes_[cell];
+    if (note != 0) // stored into before: nearly never
+        note_store_again(note, cell, value, halves);
+    note |= halves;
+}
+
+void ListingReader::note_store_again(std::uint8_t& note, std::size_t cell, std::uint16_t value, std::uint8_t halves)
+{
     const unsigned differs = memory_.cell(cell).value ^ value;
     const auto changed = static_cast<std::uint8_t>(((differs & 0x00FF) != 0 ? kLowByteStored : 0) |
                                                    ((differs & 0xFF00) != 0 ? kHighByteStored : 0));
-    std::uint8_t& note = cell_notes_[cell];
     if ((note & halves & changed) != 0 && (note & kCountedOverwritten) == 0) {
         note |= kCountedOverwritten;
         const auto word_address = static_cast<long>(cell * kWordBytes);
@@ -177,5 +188,4 @@ void ListingReader::note_store(std::size_t cell, std::uint16_t value, std::uint8
             first_overwritten_address_ = word_address;
         ++overwritten_words_;
     }
-    note |= halves;
 }

@@ -61,6 +61,7 @@ private:
     void store_word(long address, std::uint16_t word);
     void store_byte(long address, std::uint8_t byte);
     void note_store(std::size_t cell, std::uint16_t value, std::uint8_t halves);
+    void note_store_again(std::uint8_t& note, std::size_t cell, std::uint16_t value, std::uint8_t halves);
 
     struct FreeNotes {
         void operator()(std::uint8_t* notes) const { std::free(notes); }

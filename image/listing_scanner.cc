@@ -12,69 +12,176 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
+// Position behind the white space from pos on. Between the fields of a code line stand one
+// to three blanks or tabs, which a plain loop passes fastest.
+std::size_t skip_field_space(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && is_space(line[pos]))
+        ++pos;
+    return pos;
+}
+
+// Whether no octal number can be read at pos, which is no white space: the source text
+// begins there with neither a digit nor a sign, as it nearly always does.
+bool no_number_at(std::string_view line, std::size_t pos)
+{
+    if (pos >= line.size())
+        return true;
+    const char c = line[pos];
+    return !ascii::is_octal_digit(c) && c != '+' && c != '-';
+}
+
+// Reads the word and byte fields from index pos on, behind those already read, by the
+// general rules. Returns where the fields end, and through no_number whether no number at
+// all could be read there.
+inline std::size_t read_more_fields(std::string_view line, std::size_t pos, std::uint16_t index,
+                                    ScannedLine& code, bool& no_number)
+{
+    OctalNumber number;
+    for (;; ++index) {
+        pos = skip_field_space(line, pos);
+        if (no_number_at(line, pos)) {
+            number = {};
+            break;
+        }
+        number = read_octal(line, pos);
+        if (number.width != kWordDigits && number.width != kByteDigits)
+            break;
+        std::size_t end = pos + number.width;
+        char mark = 0;
+        if (end < line.size()) {
+            const char behind = line[end];
+            if (number.width == kByteDigits && continues_local_label(behind))
+                break; // the source text begins here, with a local label
+            if (is_relocation_mark(behind)) {
+                mark = behind;
+                ++end;
+            }
+        }
+        pos = end;
+        if (number.width == kWordDigits && code.instruction == ScannedLine::kNoInstruction)
+            code.instruction = index;
+        code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
+    }
+    code.field_count = index;
+    no_number = number.width == 0;
+    return pos;
+}
+
+// The character at index k (0 to 7) of eight characters.
+constexpr char char_of(std::uint64_t chars, int k) { return static_cast<char>(chars >> (8 * k)); }
+
+// The value of six octal digits that begin the eight characters (see eight_chars::octal_value).
+constexpr long six_digit_value(std::uint64_t chars) { return eight_chars::octal_value(chars, kWordDigits); }
+
+// Masks of eight characters: the bits that are the same in all octal digits (0x30 to 0x37)
+// in their first six, or blanks in the first three and octal digits in the next three.
+constexpr std::uint64_t kSixDigitsMask = 0xF8F8F8F8F8F8;
+constexpr std::uint64_t kSixDigits = 0x303030303030;
+constexpr std::uint64_t kBlanksAndDigitsMask = 0xF8F8F8FFFFFF;
+constexpr std::uint64_t kBlanksAndDigits = 0x303030202020;
+
+constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSixDigitsMask) == kSixDigits; }
+
+// DEC's wide layout gives each field a tab stop of its own: six characters (a word, or a
+// byte behind three blanks), a blank or a mark, and a tab. Reads the fields that fill their
+// stops so from index pos on, as the general rules read them, and returns where they end.
+std::size_t read_tab_stop_fields(std::string_view line, std::size_t pos, std::uint16_t& index, ScannedLine& code)
+{
+    for (; pos + 8 <= line.size(); pos += 8) {
+        const std::uint64_t chars = eight_chars::read(line.data() + pos);
+        const char mark = char_of(chars, 6);
+        if (char_of(chars, 7) != '\t' || (mark != ' ' && !is_relocation_mark(mark)))
+            break;
+        ListedField field{0, 0, mark == ' ' ? '\0' : mark};
+        if (begins_with_six_digits(chars)) {
+            field.value = low_word(six_digit_value(chars));
+            field.width = kWordDigits;
+            if (code.instruction == ScannedLine::kNoInstruction)
+                code.instruction = index;
+        } else if ((chars & kBlanksAndDigitsMask) == kBlanksAndDigits) {
+            field.value = low_word(eight_chars::octal_value(chars >> 24, kByteDigits));
+            field.width = kByteDigits;
+        } else {
+            break;
+        }
+        code.fields[index++] = field;
+    }
+    return pos;
+}
+
 // Reads the fields of the code line from index pos, where its data column lies: the
 // location, then word and byte fields. Returns where the fields end, and through no_number
 // whether no number at all could be read there (so a label may follow).
 std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number)
 {
-    pos = skip_space(line, pos);
-    OctalNumber number = read_octal(line, pos);
+    std::uint16_t index = 0;
+    // The wide layout's location: a tab, six digits, a tab.
+    if (pos + 9 <= line.size() && line[pos] == '\t') {
+        const std::uint64_t chars = eight_chars::read(line.data() + pos + 1);
+        if (begins_with_six_digits(chars) && char_of(chars, 6) == '\t') {
+            code.kind = ScannedLine::Kind::kCodeLine;
+            code.value = static_cast<std::int32_t>(six_digit_value(chars));
+            pos = read_tab_stop_fields(line, pos + 8, index, code);
+            return read_more_fields(line, pos, index, code, no_number);
+        }
+    }
+    pos = skip_field_space(line, pos);
+    const OctalNumber number = read_octal(line, pos);
     // Only six digits can open a code line; a byte before the location has no place to go,
     // and ends the line unstored.
-    if (number.width == kWordDigits) {
-        code.kind = ScannedLine::Kind::kCodeLine;
-        code.value = static_cast<std::int32_t>(number.value);
-        pos += kWordDigits;
-        for (std::uint16_t index = 0;; ++index) {
-            pos = skip_space(line, pos);
-            number = read_octal(line, pos);
-            if (number.width != kWordDigits && number.width != kByteDigits)
-                break;
-            const std::size_t end = pos + number.width;
-            if (number.width == kByteDigits && end < line.size() && continues_local_label(line[end]))
-                break; // the source text begins here, with a local label
-            pos = end;
-            char mark = 0;
-            if (pos < line.size() && is_relocation_mark(line[pos]))
-                mark = line[pos++];
-            // Without a branch: whether a field is a word or a byte is random to the processor.
-            const bool first_word = (number.width == kWordDigits) & (code.instruction == ScannedLine::kNoInstruction);
-            code.instruction = first_word ? index : code.instruction;
-            code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
-            code.field_count = static_cast<std::uint16_t>(index + 1);
-        }
-    } else {
+    if (number.width != kWordDigits) {
         code.kind = ScannedLine::Kind::kNoLocation;
+        no_number = number.width == 0;
+        return pos;
     }
-    no_number = number.width == 0;
-    return pos;
+    code.kind = ScannedLine::Kind::kCodeLine;
+    code.value = static_cast<std::int32_t>(number.value);
+    return read_more_fields(line, pos + kWordDigits, index, code, no_number);
 }
 
-// The line's first word field is an instruction only when the source text holds one; data
-// directives, comments and continuation lines carry data only. (Only an instruction with
-// extension words needs the source text asked.)
-void read_operands(std::string_view line, std::size_t source, ScannedLine& code)
+// The source text from index source on, where the fields end: whether it holds a statement
+// and the label it defines. Both begin with the run of label characters there, which is
+// read once.
+void read_source(std::string_view line, std::size_t source, bool no_number, ScannedLine& code)
 {
-    if (code.instruction == ScannedLine::kNoInstruction)
+    // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
+    // eight characters.
+    std::size_t run_end = source;
+    while (run_end < line.size() && is_label_char(line[run_end]))
+        ++run_end;
+    const bool defines_label = run_end < line.size() && line[run_end] == ':';
+    // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
+    if (no_number && defines_label && !(run_end > source && (line[source] == '8' || line[source] == '9')))
+        code.label = line.substr(source, run_end - source);
+
+    // The line's first word field is an instruction only when the source text holds one;
+    // data directives, comments and continuation lines carry data only. (Only an
+    // instruction with extension words needs the source text asked.)
+    if (code.kind != ScannedLine::Kind::kCodeLine || code.instruction == ScannedLine::kNoInstruction)
         return;
     const OperandWords operands = operand_words(code.fields[code.instruction].value);
-    if (operands.count > 0 && holds_statement(line, source))
+    if (operands.count == 0)
+        return;
+    // Behind the fields stands no white space: the text begins with the run, or the line ends.
+    const bool statement = defines_label ? holds_statement(line, run_end + 1)
+                                         : source < line.size() && line[source] != '.' && line[source] != ';';
+    if (statement)
         code.operands = operands;
 }
 
-// A label definition (NAME:) at pos, where the source text begins.
-void read_label(std::string_view line, std::size_t pos, ScannedLine& code)
-{
-    const std::size_t end = label_run_end(line, pos);
-    if (end >= line.size() || line[end] != ':')
-        return;
-    // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
-    if (end > pos && (line[pos] == '8' || line[pos] == '9'))
-        return;
-    code.label = line.substr(pos, end - pos);
-}
-
 } // namespace
+
+void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code)
+{
+    code.label.reset();
+    code.operands = {};
+    code.instruction = ScannedLine::kNoInstruction;
+    code.field_count = 0;
+    bool no_number = false;
+    const std::size_t source = read_fields(line, data, code, no_number);
+    read_source(line, source, no_number, code);
+}
 
 void ListingScanner::scan(std::string_view text, ScannedLine& out)
 {
@@ -118,18 +225,4 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
         return; // the line ends before the data column
 
     scan_code_line(line, *data, out);
-}
-
-void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code)
-{
-    code.label.reset();
-    code.operands = {};
-    code.instruction = ScannedLine::kNoInstruction;
-    code.field_count = 0;
-    bool no_number = false;
-    const std::size_t source = read_fields(line, data, code, no_number);
-    if (code.kind == ScannedLine::Kind::kCodeLine)
-        read_operands(line, source, code);
-    if (no_number)
-        read_label(line, source, code);
 }
