@@ -30,8 +30,10 @@ OutputTarget regular_file_at(FileLocation location, bool exists, const struct st
     target.directory = std::move(location.directory);
     target.name = std::move(location.name);
     target.exists = exists;
+    // The set-user-id and set-group-id bits go, as a write by anyone but root drops them:
+    // a new text is no program that someone chose to run with other rights.
     if (exists)
-        target.permissions = status.st_mode & 07777;
+        target.permissions = status.st_mode & 07777 & ~mode_t{S_ISUID | S_ISGID};
     return target;
 }
 

@@ -22,7 +22,7 @@ struct OutputTarget {
     UniqueFd directory;     // RegularFile: the directory that holds or will hold the file
     std::string name;       // RegularFile: the file's name in that directory
     bool exists = false;    // RegularFile: a file is there now, to be replaced
-    mode_t permissions = 0; // RegularFile that exists: its permission bits
+    mode_t permissions = 0; // RegularFile that exists: its permission bits, less set-id bits
 };
 
 // Finds where the text for path goes. Raises ConversionError with the text

@@ -65,15 +65,22 @@ TEST(OutputFile, NewFileGetsTheUsualPermissions)
     }
 }
 
-TEST(OutputFile, ReplacedFileKeepsItsPermissions)
+TEST(OutputFile, ReplacedFileKeepsItsPermissionsButNotItsSetIdBits)
 {
-    TempDir dir;
-    write_file(dir / "out.c", "old contents that are longer\n");
-    chmod((dir / "out.c").c_str(), 0640);
-    write_whole((dir / "out.c").string(), "new\n");
-    EXPECT_EQ(read_file(dir / "out.c"), "new\n");
-    EXPECT_EQ(mode_of(dir / "out.c"), 0640u);
-    EXPECT_EQ(dir.listing(), "out.c\n");
+    const struct {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0640, 0640}, {0751, 0751}, {06755, 0755}, {04700, 0700}, {02770, 0770}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        TempDir dir;
+        write_file(dir / "out.c", "old contents that are longer\n");
+        chmod((dir / "out.c").c_str(), c.before);
+        write_whole((dir / "out.c").string(), "new\n");
+        EXPECT_EQ(read_file(dir / "out.c"), "new\n");
+        EXPECT_EQ(mode_of(dir / "out.c"), c.after);
+        EXPECT_EQ(dir.listing(), "out.c\n");
+    }
 }
 
 TEST(OutputFile, SymbolicLinkIsWrittenThrough)
