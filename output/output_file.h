@@ -12,12 +12,13 @@
 // made visible by commit. A regular file (new, existing, or behind symbolic links) is
 // written into an unnamed file in its directory, which gets a name only when it is
 // complete and closed and is then renamed over the path, so that a failed, interrupted
-// or killed run leaves the path as it was and no temporary file. Where the file system
+// or killed run leaves the path as it was and no temporary file (but for a SIGKILL
+// between that name and the rename, which nothing can hold back). Where the file system
 // has no unnamed files, a named temporary file is used, removed on failure and on
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT. A replaced file keeps its permission bits; a new
-// one gets 0666 less the umask. A device or FIFO is written in place; the file that
-// standard output or error is open on is written into that stream as it is, never
-// replaced. Raises ConversionError on every failure.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT. A replaced file keeps its permission bits except
+// the set-id bits; a new one gets 0666 less the umask. A device or FIFO is written in
+// place; the file that standard output or error is open on is written into that stream
+// as it is, never replaced. Raises ConversionError on every failure.
 class OutputFile {
 public:
     // Raises ConversionError "Could not open file \"P\" for writing.\n" when path cannot
