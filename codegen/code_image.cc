@@ -1,5 +1,7 @@
 #include "codegen/code_image.h"
 
+CodeImage::CodeImage() = default;
+
 void CodeImage::clear()
 {
     memory.clear();

@@ -15,6 +15,11 @@ public:
     static constexpr const char* kPlatform = "Arduino";
     static constexpr const char* kDataAttribute = "PROGMEM";
 
+    // Every cell invalid, no entry address, the built-in texts. Defined out of the class,
+    // so that std::make_unique does not zero the whole image before the members set
+    // themselves up: the memory image zeroes what it needs on its own.
+    CodeImage();
+
     // Marks every memory cell as not loaded and forgets the entry address. The symbol
     // table is left to the loaders, which empty it themselves.
     void clear();
