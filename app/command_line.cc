@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "app/converter_app.h"
 #include "app/converter_options.h"
@@ -42,7 +42,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     while (result == OptionParser::kSucceeded) {
         if (parser.is_option("help")) {
             // Help goes on with the scan: a complete command line still converts.
-            parser.print_help(std::cerr, "recmint");
+            print_full_help();
         } else if (parser.is_option("entryaddress")) {
             std::string text;
             if (parser.get_argument("address", text) < 0)
@@ -118,6 +118,8 @@ void ConverterApp::print_option_error()
 {
     std::fprintf(stderr, "Error while parsing commandline option:\n");
     std::fprintf(stderr, "  %s\nSyntax:  ", parser.error_text.c_str());
-    parser.print_option_help(std::cout);
+    std::string help;
+    parser.print_option_help(help);
+    console_.write_to_standard_output(help);
     std::exit(console_.finish(1));
 }

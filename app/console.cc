@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
-#include <iostream>
 
 void Console::begin()
 {
@@ -26,18 +25,18 @@ void Console::report(const char* format, ...)
         standard_output_error_ = errno != 0 ? errno : EIO;
 }
 
-void Console::check_standard_output()
+void Console::write_to_standard_output(std::string_view text)
 {
-    if ((!std::cout || std::ferror(stdout)) && standard_output_error_ == 0)
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && standard_output_error_ == 0)
         standard_output_error_ = errno != 0 ? errno : EIO;
 }
 
 int Console::finish(int status)
 {
-    std::cout.flush();
     if (std::fflush(stdout) != 0 && standard_output_error_ == 0)
         standard_output_error_ = errno;
-    check_standard_output();
+    if (std::ferror(stdout) && standard_output_error_ == 0)
+        standard_output_error_ = errno != 0 ? errno : EIO;
     if (standard_output_error_ == 0)
         return status;
     std::fprintf(stderr, "recmint: write error on standard output: %s\n", std::strerror(standard_output_error_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 // recmint's two console streams. Both write each text at once, so that "2>&1" keeps the
 // order in which the texts were written. The banner and the success line go to standard
@@ -19,8 +20,9 @@ public:
     __attribute__((format(printf, 2, 3)))
 #endif
     void report(const char* format, ...);
-    // Takes note of a failed write by std::cout since the last call.
-    void check_standard_output();
+    // Writes text to standard output as it is (the help block of an option after a scan
+    // error), taking note of a failed write.
+    void write_to_standard_output(std::string_view text);
     // The exit status for a run that would end with status: 1 after saying
     // "recmint: write error on standard output: <reason>" on standard error when a write
     // to standard output failed, else status.

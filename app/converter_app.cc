@@ -1,7 +1,6 @@
 #include "app/converter_app.h"
 
 #include <cstdio>
-#include <iostream>
 #include <new>
 
 #include "app/conversion.h"
@@ -56,6 +55,13 @@ int ConverterApp::run(int argc, char** argv)
 int ConverterApp::report_conversion_error(const char* text)
 {
     std::fprintf(stderr, "\nERROR: %s\n\n", text);
-    parser.print_help(std::cerr, kProgramName);
+    print_full_help();
     return 1;
+}
+
+void ConverterApp::print_full_help() const
+{
+    std::string help;
+    parser.print_help(help, kProgramName);
+    std::fwrite(help.data(), 1, help.size(), stderr);
 }

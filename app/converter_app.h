@@ -36,6 +36,8 @@ public:
 
 private:
     int report_conversion_error(const char* text);
+    // Prints the help text of every option on standard error.
+    void print_full_help() const;
     void take_entry_address(const std::string& text);
 
     // The first -ea text that was a number only in part, and the first that was a number

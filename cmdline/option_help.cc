@@ -58,7 +58,7 @@ std::string OptionParser::syntax_text(const OptionDefinition& definition, bool b
     return text;
 }
 
-void OptionParser::write_option_help(const OptionDefinition& definition, std::ostream& out) const
+void OptionParser::write_option_help(const OptionDefinition& definition, std::string& out) const
 {
     WrappedTextWriter writer(out);
     // The syntax line stands unindented; everything after it starts at the indent.
@@ -82,13 +82,13 @@ void OptionParser::write_option_help(const OptionDefinition& definition, std::os
     writer.finish();
 }
 
-void OptionParser::print_option_help(std::ostream& out) const
+void OptionParser::print_option_help(std::string& out) const
 {
     if (current_option != nullptr)
         write_option_help(*current_option, out);
 }
 
-void OptionParser::print_help(std::ostream& out, const std::string& program_name) const
+void OptionParser::print_help(std::string& out, const std::string& program_name) const
 {
     // Usage line: the group of plain words comes after the options here, but its help block
     // comes first below.
@@ -99,12 +99,12 @@ void OptionParser::print_help(std::ostream& out, const std::string& program_name
     if (non_option_group.defined)
         usage.append(syntax_text(non_option_group, false) + " ");
     usage.finish();
-    out << '\n';
+    out += '\n';
 
     if (non_option_group.defined)
         write_option_help(non_option_group, out);
     for (const OptionDefinition& option : options)
         write_option_help(option, out);
 
-    out << (ignore_case ? "\nOption names are case insensitive.\n" : "\nOption names are case sensitive.\n");
+    out += ignore_case ? "\nOption names are case insensitive.\n" : "\nOption names are case sensitive.\n";
 }

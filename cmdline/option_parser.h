@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,14 @@ public:
 
     // The entry's name (its long one, or both), then its arguments in angle brackets.
     std::string syntax_text(const OptionDefinition& definition, bool both_names) const;
-    // Writes the entry's help block: syntax line, info, default and examples.
-    void write_option_help(const OptionDefinition& definition, std::ostream& out) const;
-    // Writes the help block of the current entry, or nothing when there is none.
-    void print_option_help(std::ostream& out) const;
-    // Writes the usage line, the help block of every entry and the case rule of names.
-    void print_help(std::ostream& out, const std::string& program_name) const;
+    // The help texts are appended to out, which the caller prints: the parser writes to
+    // no stream itself.
+    // Appends the entry's help block: syntax line, info, default and examples.
+    void write_option_help(const OptionDefinition& definition, std::string& out) const;
+    // Appends the help block of the current entry, or nothing when there is none.
+    void print_option_help(std::string& out) const;
+    // Appends the usage line, the help block of every entry and the case rule of names.
+    void print_help(std::string& out, const std::string& program_name) const;
 
     OptionDefinition non_option_group;         // the group of plain words, defined or not
     std::vector<OptionDefinition> options;     // the defined options, in order of definition

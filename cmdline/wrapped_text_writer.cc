@@ -7,7 +7,8 @@ void WrappedTextWriter::append(const std::string& text, bool new_line_first)
     // A line holding no more than its indent takes any piece, however long, so an overlong
     // piece overflows the width rather than leaving an empty line behind.
     if (new_line_first || (line.size() > indent && line.size() + text.size() > line_width)) {
-        out << line << '\n';
+        out += line;
+        out += '\n';
         line.assign(indent, ' ');
     }
     line += text;
@@ -24,6 +25,7 @@ void WrappedTextWriter::append_lines(const std::string& text)
 
 void WrappedTextWriter::finish()
 {
-    out << line << '\n';
+    out += line;
+    out += '\n';
     line.clear();
 }

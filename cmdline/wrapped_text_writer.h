@@ -1,20 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 // Builds help text lines of at most line_width characters from unbreakable pieces;
-// every line after a break starts with indent spaces.
+// every line after a break starts with indent spaces. Finished lines are appended to out.
 class WrappedTextWriter {
 public:
-    explicit WrappedTextWriter(std::ostream& out) : out(out) {}
+    explicit WrappedTextWriter(std::string& out) : out(out) {}
 
     void append(const std::string& text, bool new_line_first = false);
     void append_lines(const std::string& text);
     void finish();
 
-    std::ostream& out;
+    std::string& out;
     std::uint32_t line_width = 96;
     std::string line;
     std::uint32_t indent = 10;

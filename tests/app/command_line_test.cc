@@ -41,9 +41,9 @@ std::string help_text()
 {
     OptionParser parser;
     cmdline_test::define_converter_options(parser);
-    std::ostringstream help;
+    std::string help;
     parser.print_help(help, "recmint");
-    return help.str();
+    return help;
 }
 
 // What a conversion error prints on standard error.

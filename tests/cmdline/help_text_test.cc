@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "cmdline/option_parser.h"
@@ -13,16 +12,16 @@ const std::string kExampleIndent(14, ' ');
 
 std::string full_help(const OptionParser& parser, const std::string& program_name)
 {
-    std::ostringstream out;
+    std::string out;
     parser.print_help(out, program_name);
-    return out.str();
+    return out;
 }
 
 std::string option_help(const OptionParser& parser, const OptionDefinition& definition)
 {
-    std::ostringstream out;
+    std::string out;
     parser.write_option_help(definition, out);
-    return out.str();
+    return out;
 }
 
 TEST(HelpTextTest, ConverterHelpText)
@@ -174,22 +173,22 @@ TEST(HelpTextTest, OptionHelpOfTheCurrentStep)
 {
     OptionParser parser;
     cmdline_test::define_converter_options(parser);
-    std::ostringstream before;
+    std::string before;
     parser.print_option_help(before);
-    EXPECT_EQ(before.str(), "");
+    EXPECT_EQ(before, "");
 
     ASSERT_EQ(cmdline_test::parse_words(parser, {"-cs"}), -2);
-    std::ostringstream after;
+    std::string after;
     parser.print_option_help(after);
-    EXPECT_EQ(after.str(), "-cs | --csourcefile <outputfile>\n"
-                           "          Name of the resulting C-source file\n"
-                           "          Simple example:  -cs pdp11data.inc\n"
-                           "              generates C structs in stub, to be #included by application\n");
+    EXPECT_EQ(after, "-cs | --csourcefile <outputfile>\n"
+                     "          Name of the resulting C-source file\n"
+                     "          Simple example:  -cs pdp11data.inc\n"
+                     "              generates C structs in stub, to be #included by application\n");
 
     ASSERT_EQ(cmdline_test::parse_words(parser, {"-nope"}), -1);
-    std::ostringstream undefined;
+    std::string undefined;
     parser.print_option_help(undefined);
-    EXPECT_EQ(undefined.str(), "");
+    EXPECT_EQ(undefined, "");
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,7 +61,7 @@ TEST(WrappedTextWriterTest, WritesEachSequenceOfCalls)
 {
     for (const WriterCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::ostringstream out;
+        std::string out;
         WrappedTextWriter writer(out);
         for (const Step& step : c.steps) {
             switch (step.kind) {
@@ -73,7 +72,7 @@ TEST(WrappedTextWriterTest, WritesEachSequenceOfCalls)
             }
         }
         writer.finish();
-        EXPECT_EQ(out.str(), c.expected);
+        EXPECT_EQ(out, c.expected);
         EXPECT_EQ(writer.line, "");
     }
 }

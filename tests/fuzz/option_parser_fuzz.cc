@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OptionParser parser;
     parser.reset();
     define_converter_options(parser);
-    std::ostringstream help;
+    std::string help;
     const char* const names[] = {"help", "macro11listing", "papertape", "csourcefile", "crecordlistidentifier",
                                  "entryaddress"};
     const char* const arguments[] = {"inputfile", "outputfile", "identifier", "address", ""};
