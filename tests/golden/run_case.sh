@@ -4,13 +4,18 @@
 #   run_case.sh RECMINT CASE_DIR WORK_DIR CONTACT
 #
 # CASE_DIR holds `args` (the command line after the program name, in shell words), the
-# input files, and the expected results: `expected.stdout`, `expected.stderr`,
-# `expected.status`, and `expected.c` for the file written as out.c (or as the name in
-# the file `output`; without `expected.c`, no such file may appear). The case runs in a copy of CASE_DIR under WORK_DIR with the header
+# input files, and the expected results: `expected.status`, which every case has, and
+# `expected.stdout`, `expected.stderr` and `expected.c` for the file written as out.c (or
+# as the name in the file `output`), each compared when present; without `expected.c`, no
+# such file may appear. The case runs in a copy of CASE_DIR under WORK_DIR with the header
 # time fixed; what it produced stays there for inspection when it fails.
 set -u
 recmint=$1 case_dir=$2 work=$3 contact=$4
 
+# Every folder is taken for a case, so one that lacks the files of a case fails.
+for needed in args expected.status; do
+    [ -f "$case_dir/$needed" ] || { echo "$case_dir is no golden case: it has no $needed"; exit 2; }
+done
 rm -rf "$work" && mkdir -p "$work" && cp -RL "$case_dir"/. "$work"/ || exit 2
 cd "$work" || exit 2
 rm -f expected.* args output
