@@ -215,12 +215,3 @@ void write_c_source_text(const CodeImage& image, const std::string& output_path,
     append_record_list(out, image, record_count);
     out.finish();
 }
-
-std::string format_c_source(const CodeImage& image, const std::string& output_path,
-                            const std::string& command_line_echo, const std::tm& generated_at)
-{
-    std::string text;
-    write_c_source_text(image, output_path, command_line_echo, generated_at,
-                        [&text](std::string_view piece) { text.append(piece); });
-    return text;
-}

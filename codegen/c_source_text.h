@@ -23,9 +23,5 @@ void write_c_source_text(const CodeImage& image, const std::string& output_path,
                          const std::string& command_line_echo, const std::tm& generated_at,
                          const TextPieceWriter::Sink& sink);
 
-// The same text as one string.
-std::string format_c_source(const CodeImage& image, const std::string& output_path,
-                            const std::string& command_line_echo, const std::tm& generated_at);
-
 // Number of loaded words at kWriterLimit and above, which the file leaves out.
 unsigned count_words_beyond_writer_limit(const CodeImage& image);

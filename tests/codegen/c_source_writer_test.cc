@@ -44,6 +44,16 @@ std::string generate(const CodeImage& image, const std::string& name = "pdp11dat
     return with_default_contact(text);
 }
 
+// The generated text as one string.
+std::string format_c_source(const CodeImage& image, const std::string& output_path,
+                            const std::string& command_line_echo, const std::tm& generated_at)
+{
+    std::string text;
+    write_c_source_text(image, output_path, command_line_echo, generated_at,
+                        [&text](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
 void store_words(CodeImage& image, long start, std::initializer_list<std::uint16_t> words)
 {
     for (std::uint16_t word : words) {
