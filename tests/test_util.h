@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "codegen/code_image.h"
+#include "support/directory_at.h"
 
 namespace test_util {
 
@@ -72,6 +73,19 @@ inline void write_listing(const std::filesystem::path& path, long words, long re
     }
 }
 
+// A listing in the cross-assembler's layout of `labels` lines, line k defining the label Lk
+// on a word at 2k, masked with address_mask (0177777 wraps the addresses at 16 bits).
+inline void write_labelled_listing(const std::filesystem::path& path, long labels, long address_mask = 0777777)
+{
+    std::ofstream out(path, std::ios::binary);
+    char line[96];
+    for (long k = 0; k < labels; ++k) {
+        std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1, (2 * k) & address_mask,
+                      k & 0177777, k);
+        out << line;
+    }
+}
+
 // A generated C file without its header (which names paths and the time): the text from
 // the line "/* define non-contiguous blocks */" on.
 inline std::string records_of(const std::string& text)
@@ -109,14 +123,7 @@ public:
 
     static std::string listing_of(const std::filesystem::path& directory)
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const auto& name : names)
-            joined += name + "\n";
-        return joined;
+        return directory_at::listing(directory_at::open_directory(AT_FDCWD, directory.string()).get());
     }
 
 private:

@@ -6,21 +6,19 @@
 
 #include <sstream>
 
-#include "build_config.h"
-#include "cmdline/option_parser.h"
 #include "support/run_program.h"
-#include "tests/cmdline/option_test_helpers.h"
+#include "tests/app/entry_address_texts.h"
 #include "test_util.h"
 
 namespace {
 
+using entry_address_texts::entry_line;
+using entry_address_texts::no_word;
+using entry_address_texts::odd;
+using run_program::kBanner;
 using test_util::read_file;
 using test_util::write_file;
 using Words = std::vector<std::string>;
-
-const std::string kBanner = "recmint - converts DEC PDP11 MACRO11 listing file into C structs\n"
-                            "Target platform is Arduino, data marked with PROGMEM\n"
-                            "Contact: " RECMINT_CONTACT "\n";
 
 // A listing written in lower case: MACRO-11 prints its symbol table in capitals.
 const char* const kLowerCaseListing = "       1                                        .title  lower\n"
@@ -37,22 +35,12 @@ const char* const kLowerCaseListing = "       1                                 
 const char* const kTwinLabelsListing = "       1 002000 000240                  Loop:   nop\n"
                                        "       2 002002 000240                  LOOP:   nop\n";
 
-std::string help_text()
-{
-    OptionParser parser;
-    cmdline_test::define_converter_options(parser);
-    std::string help;
-    parser.print_help(help, "recmint");
-    return help;
-}
+// The full help text: all that standard error holds in the golden case of --help before a
+// conversion.
+std::string help_text() { return read_file(RECMINT_GOLDEN_DIR "/convert/help_then_convert/expected.stderr"); }
 
 // What a conversion error prints on standard error.
 std::string conversion_error(const std::string& message) { return "\nERROR: " + message + "\n\n" + help_text(); }
-
-std::string entry_line(const std::string& address)
-{
-    return "    " + address + ",    // execution entry address\n";
-}
 
 struct CommandLineCase {
     const char* name;
@@ -111,10 +99,9 @@ const CommandLineCase kCases[] = {
      outside("20000000000")},
     // Numbers that stay numbers.
     {"the highest address", words(kLower, {"-ea", "177777"}), 0,
-     "WARNING: Entry address 177777 is odd, which the record list reads as no entry address\n",
-     entry_line("0177777")},
+     odd("177777"), entry_line("0177777")},
     {"zero", words(kLower, {"-ea", "0"}), 0,
-     "WARNING: Entry address 000000 is not the address of a word in the generated file\n", entry_line("0000000")},
+     no_word("000000"), entry_line("0000000")},
     {"white space and a sign before the digits", words(kLower, {"-ea", " +1000"}), 0, "", entry_line("0001000")},
     {"not a number at all is a label", words(kLower, {"-ea", "9"}), 1,
      conversion_error("Can not find entry address label \"9\" in listing lower.lst.")},

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "tests/app/entry_address_texts.h"
 #include "test_util.h"
 #include "tests/image/tape_builder.h"
 
 namespace {
 
 using namespace tape_builder;
+using entry_address_texts::entry_line;
+using entry_address_texts::no_word;
+using entry_address_texts::odd;
 using test_util::read_file;
 using test_util::write_file;
 
@@ -22,22 +26,6 @@ const char* const kListing = "       1 001000 012706  001000          start:  mo
                              "       2 001004 000000                          halt\n"
                              "       3 001006    101                  text:   .byte   101\n"
                              "       4 001007    102                  odd:    .byte   102\n";
-
-std::string odd(const std::string& address)
-{
-    return "WARNING: Entry address " + address + " is odd, which the record list reads as no entry address\n";
-}
-
-std::string no_word(const std::string& address)
-{
-    return "WARNING: Entry address " + address + " is not the address of a word in the generated file\n";
-}
-
-std::string entry_line(const std::string& address)
-{
-    return "    " + address + (address == "0000001" ? ",    // odd = no execution entry address specified\n"
-                                                     : ",    // execution entry address\n");
-}
 
 const Bytes kProgram = block(01000, {0301, 025, 0, 2, 0, 0}); // 001000 to 001004
 

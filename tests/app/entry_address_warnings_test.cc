@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "image/memory_image.h"
+#include "tests/app/entry_address_texts.h"
 
 namespace {
 
+using entry_address_texts::no_word;
+using entry_address_texts::odd;
 using Warnings = std::vector<std::string>;
-
-std::string odd(const char* address)
-{
-    return std::string("WARNING: Entry address ") + address +
-           " is odd, which the record list reads as no entry address\n";
-}
-
-std::string no_word(const char* address)
-{
-    return std::string("WARNING: Entry address ") + address +
-           " is not the address of a word in the generated file\n";
-}
 
 // A program of words at 001000 to 001006, a byte at 002001 (its word counts as loaded),
 // and a word at 0160000, which the file leaves out.

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <random>
 #include <thread>
 
@@ -19,14 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using run_program::kUsageStart;
 using run_program::Options;
 using run_program::run;
 using test_util::read_file;
 using test_util::TempDir;
 using test_util::write_file;
 using test_util::write_listing;
-
-const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
 
 bool is_complete_output(const std::string& text) { return text.size() > 4 && text.ends_with("};\n\n"); }
 
@@ -155,15 +153,7 @@ TEST(HostileInput, GarbageListingsLoadWithoutHarm)
 TEST(HostileInput, HundredThousandLabels)
 {
     TempDir dir;
-    {
-        std::ofstream out(dir / "labels.lst", std::ios::binary);
-        char line[96];
-        for (long k = 0; k < 100000; ++k) {
-            std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1, 2 * k,
-                          k & 0177777, k);
-            out << line;
-        }
-    }
+    test_util::write_labelled_listing(dir / "labels.lst", 100000);
     const auto result = run({"-ml", "labels.lst", "-cs", "out.c", "-cid", "x", "-ea", "L99999"}, {dir.path(), {}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(read_file(dir / "out.c").find("    0606476,    // execution entry address\n"), std::string::npos);

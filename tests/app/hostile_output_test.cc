@@ -18,7 +18,6 @@
 #include <random>
 #include <thread>
 
-#include "build_config.h"
 #include "support/directory_at.h"
 #include "support/run_program.h"
 #include "test_util.h"
@@ -26,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using run_program::kBanner;
+using run_program::kUsageStart;
 using run_program::Options;
 using run_program::Result;
 using test_util::read_file;
@@ -33,10 +34,6 @@ using test_util::TempDir;
 using test_util::write_file;
 using test_util::write_listing;
 
-const std::string kBanner = "recmint - converts DEC PDP11 MACRO11 listing file into C structs\n"
-                            "Target platform is Arduino, data marked with PROGMEM\n"
-                            "Contact: " RECMINT_CONTACT "\n";
-const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
 
 bool is_complete_output(const std::string& text) { return text.starts_with("/* ") && text.ends_with("};\n\n"); }
 
@@ -551,15 +548,7 @@ TEST(HostileOutput, MemoryDoesNotGrowWithTheInput)
 #endif
 #endif
     const auto labels = [](long count) {
-        return [count](const TempDir& dir) {
-            std::ofstream out(dir / "in.lst", std::ios::binary);
-            char line[96];
-            for (long k = 0; k < count; ++k) {
-                std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1,
-                              (2 * k) & 0177777, k & 0177777, k);
-                out << line;
-            }
-        };
+        return [count](const TempDir& dir) { test_util::write_labelled_listing(dir / "in.lst", count, 0177777); };
     };
     // One word at every other address: each word is a record of its own.
     const auto separate_words = [](long count) {

@@ -21,11 +21,6 @@ struct Contents {
     std::string error;                        // empty when the file read back cleanly
 };
 
-inline bool starts_with(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Reads "static const ATTR Pdp11DataRecord NAME = {" up to its "};".
 inline bool read_record(std::istringstream& in, const std::string& first_line, Contents& out)
 {
@@ -73,12 +68,12 @@ inline Contents read(const std::string& text)
     unsigned record_count = 0;
     bool list_seen = false;
     while (std::getline(in, line)) {
-        if (starts_with(line, "static const ") && line.find(" Pdp11DataRecord ") != std::string::npos) {
+        if (line.starts_with("static const ") && line.find(" Pdp11DataRecord ") != std::string::npos) {
             if (!read_record(in, line, out)) {
                 out.error = "malformed record " + out.defined_records.back();
                 return out;
             }
-        } else if (starts_with(line, "const ") && line.find(" Pdp11DataRecordList ") != std::string::npos) {
+        } else if (line.starts_with("const ") && line.find(" Pdp11DataRecordList ") != std::string::npos) {
             list_seen = true;
             if (!std::getline(in, line) || std::sscanf(line.c_str(), "    0%lo,", &out.entry_address) != 1 ||
                 !std::getline(in, line) || std::sscanf(line.c_str(), "    %u", &record_count) != 1) {

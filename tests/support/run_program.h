@@ -14,9 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "test_util.h"
 
 namespace run_program {
+
+// The banner that every run prints first, and the start of the help text that follows
+// every conversion error.
+inline const std::string kBanner = "recmint - converts DEC PDP11 MACRO11 listing file into C structs\n"
+                                   "Target platform is Arduino, data marked with PROGMEM\n"
+                                   "Contact: " RECMINT_CONTACT "\n";
+inline const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
 
 struct Result {
     int status = -1;       // exit status, or -1 when the process was killed
