@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build directory with CPack and checks it with
-# dpkg-deb: its name, its control fields and dependencies, the files it holds, and that
-# the program it installs converts the example it installs. Then runs lintian on it,
-# which must report no error.
+# Holds packaging/copyright to the licence in LICENSE, then builds the Debian package
+# from a build directory with CPack and checks it with dpkg-deb: its name, its control
+# fields and dependencies, the files it holds, and that the program it installs converts
+# the example it installs. Then runs lintian on it, which must report no error and no
+# warning.
 #
 #   build_deb.sh CPACK BUILD_DIR SOURCE_DIR VERSION STATIC_LINK
 #
@@ -10,6 +11,19 @@
 set -u
 . "$(dirname "$0")/../require_tool.sh"
 cpack=$1 build=$2 source=$3 version=$4 static_link=$5
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The copyright file in Debian's machine-readable form: one Expat (MIT) licence for all
+# files, whose text is the one in LICENSE, and the same copyright line.
+copyright=$source/packaging/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "packaging/copyright is not in the machine-readable format"
+grep -qx 'Files: \*' "$copyright" && grep -qx 'Copyright: 2026 The recmint authors' "$copyright" &&
+    [ "$(grep -c '^License: Expat$' "$copyright")" -eq 2 ] || fail "packaging/copyright: no Expat licence for all files"
+grep -qx 'Copyright (c) 2026 The recmint authors' "$source/LICENSE" || fail "LICENSE lacks the copyright line"
+# The licence text unfolded: the first blank drops, a lone "." is an empty line.
+diff <(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed -e 's/^ //' -e 's/^\.$//') \
+    <(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE") || fail "packaging/copyright and LICENSE differ"
 
 require_tool dpkg-deb
 require_tool dpkg-shlibdeps
@@ -17,7 +31,6 @@ require_tool gzip
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/recmint-deb-XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack"; }
@@ -51,6 +64,9 @@ for entry in "-rwxr-xr-x ./usr/bin/recmint" \
     "-rw-r--r-- ./usr/share/doc/recmint/changelog.gz" \
     "-rw-r--r-- ./usr/share/doc/recmint/README.md" \
     "-rw-r--r-- ./usr/share/doc/recmint/examples/hello.lst" \
+    "-rw-r--r-- ./usr/share/doc/recmint/examples/hello.ptap" \
+    "-rw-r--r-- ./usr/share/doc/recmint/examples/make_tape.py" \
+    "-rw-r--r-- ./usr/share/doc/recmint/examples/run_in_simh.py" \
     "-rw-r--r-- ./usr/share/doc/recmint/examples/pdp11data.h" \
     "-rw-r--r-- ./usr/share/doc/recmint/examples/arduino/pdp11_loader/Makefile" \
     "-rw-r--r-- ./usr/share/doc/recmint/examples/arduino/pdp11_loader/README.md" \
@@ -58,13 +74,14 @@ for entry in "-rwxr-xr-x ./usr/bin/recmint" \
     "-rw-r--r-- ./usr/share/doc/recmint/examples/arduino/pdp11_loader/program_data.c"; do
     grep -qxF -- "$entry" "$work/contents" || { cat "$work/contents"; fail "the package lacks: $entry"; }
 done
-! grep -E 'build-|hello_program\.|\.gitignore' "$work/contents" || fail "the package holds build leftovers"
+! grep -E 'build-|hello_program\.|\.gitignore|__pycache__' "$work/contents" || fail "the package holds build leftovers"
 
 # The files' contents: the sources' own, the man page and the changelog compressed.
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 cmp -s "$source/examples/pdp11data.h" "$root/usr/share/recmint/pdp11data.h" || fail "pdp11data.h differs"
 gzip -dc "$root/usr/share/man/man1/recmint.1.gz" | cmp -s - "$source/docs/recmint.1" || fail "man page differs"
+cmp -s "$copyright" "$root/usr/share/doc/recmint/copyright" || fail "copyright differs"
 head -n 1 <(gzip -dc "$root/usr/share/doc/recmint/changelog.gz") | grep -q "^recmint ($version) " ||
     fail "the changelog's latest entry is not version $version"
 
@@ -77,9 +94,9 @@ grep -q '^    0001000,    // execution entry address$' hello.c || fail "no entry
 require_tool lintian
 lintian "$deb" >lintian.log 2>&1
 status=$?
-if [ $status -gt 1 ] || grep -q '^E:' lintian.log; then
+if [ $status -gt 1 ] || grep -q '^[EW]:' lintian.log; then
     cat lintian.log
-    fail "lintian reports errors (status $status)"
+    fail "lintian reports errors or warnings (status $status)"
 fi
-grep '^[WI]:' lintian.log
+grep '^[IPN]:' lintian.log
 echo "built and checked $(basename "$deb")"
