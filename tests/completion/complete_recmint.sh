@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Drives recmint's bash completion as bash does on a TAB: loads the script, takes the
 # function that `complete -p recmint` names, fills COMP_WORDS and COMP_CWORD from a
-# command line and calls it, in a directory of listings, tapes and C files.
+# command line and calls it, in a directory of listings, tapes and C files. Then has
+# bash-completion find the script where recmint installs it, under a data directory.
 #
 #   complete_recmint.sh SOURCE_DIR
 set -u
+. "$(dirname "$0")/../require_tool.sh"
 source=$(realpath "$1")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/recmint-completion-XXXXXX") || exit 2
@@ -76,5 +78,15 @@ HOME=$work completes 'recmint -ml ~/hello.lst -ea ST' START
 completes 'recmint -ea ' 
 completes 'recmint -ml missing.lst -ea ' 
 completes 'recmint -pt prog.ptap -ea ' 
+[ $failed -eq 0 ] || exit 1
 
+# bash-completion loads the script on the first TAB after recmint, from the directory
+# that `cmake --install` puts it in under any of XDG_DATA_DIRS.
+require_file /usr/share/bash-completion/bash_completion bash-completion
+mkdir -p data/bash-completion/completions && cp "$source/completion/recmint.bash" data/bash-completion/completions/recmint ||
+    exit 2
+loaded=$(env -i HOME="$work" XDG_DATA_DIRS="$work/data" BASH_COMPLETION_USER_DIR="$work/none" bash --norc -c '
+    complete -r recmint 2>/dev/null
+    . /usr/share/bash-completion/bash_completion && __load_completion recmint && complete -p recmint')
+[ "$loaded" = "complete -F $function recmint" ] || fail "bash-completion did not load it: '$loaded'"
 exit $failed
