@@ -41,7 +41,7 @@ SETUP_SECONDS = 30
 STOP_SECONDS = 5
 # Console output held back, in case it is the start of the simulator's stop message, is
 # shown once the simulator has been quiet this long: the message comes all at once.
-QUIET_SECONDS = 0.1
+QUIET_SECONDS = 0.25
 COMMAND_FILE = "run.ini"
 # The console characters that the simulator's teleprinter shows besides the printable
 # ones: BEL, BS, HT, LF and CR.
@@ -152,9 +152,8 @@ class ConsoleOutput:
     """Passes the console output on as it comes, less the simulator's stop message.
 
     The simulator ends a run with a line end of its own, the message on one line and then
-    (from the command file) the stop mark. PDP-11 programs end their lines with CR LF, so
-    only a bare line end is held back, with what follows it while that may still be the
-    message and the mark, and only until the simulator has been quiet for a moment."""
+    (from the command file) the stop mark. What may still turn out to be those is held
+    back, until more output shows otherwise or the simulator has been quiet for a moment."""
 
     def __init__(self, stop_mark, out):
         self.stop_line = b"\n" + stop_mark + b"\n"
@@ -183,15 +182,19 @@ class ConsoleOutput:
         self.pending = b""
 
     def held_from(self):
+        """Where the tail that may still be the simulator's stop message begins: a line end
+        with nothing after it yet, or one followed by a whole line without a carriage
+        return and the start of the mark. The simulator writes its lines whole."""
         last = self.pending.rfind(b"\n")
-        for position in (self.pending.rfind(b"\n", 0, max(last, 0)), last):
-            if position < 0:
-                continue
-            before = self.pending[position - 1:position] if position else self.last
-            line, newline, rest = self.pending[position + 1:].partition(b"\n")
-            if before != b"\r" and b"\r" not in line and (
-                    not newline or self.stop_line[1:].startswith(rest)):
-                return position
+        starts = [0] if self.last == b"\n" else []  # the line end before was passed on
+        starts += [position + 1 for position in (self.pending.rfind(b"\n", 0, max(last, 0)), last)
+                   if position >= 0]
+        for start in starts:
+            if start > 0 and start == len(self.pending):
+                return start - 1
+            line, newline, rest = self.pending[start:].partition(b"\n")
+            if newline and b"\r" not in line and self.stop_line[1:].startswith(rest):
+                return start - 1 if start > 0 else 0
         return len(self.pending)
 
     def release(self):
