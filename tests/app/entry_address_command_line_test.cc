@@ -73,7 +73,7 @@ TEST(EntryAddressCommandLine, WarnsOfAddressesThatStartNothing)
         std::vector<std::string> args = {c.tape.empty() ? "-ml" : "-pt", c.tape.empty() ? "in.lst" : "in.ptap",
                                          "-cs", "out.c", "-cid", "x"};
         args.insert(args.end(), c.more.begin(), c.more.end());
-        write_file(dir / "in.ptap", std::string(c.tape.begin(), c.tape.end()));
+        write_tape(dir / "in.ptap", c.tape);
         const auto result = run_program::run(args, {dir.path(), {}});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, c.err);

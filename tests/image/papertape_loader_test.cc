@@ -17,11 +17,6 @@ namespace {
 
 using namespace tape_builder;
 
-void write_tape(const std::filesystem::path& path, const Bytes& tape)
-{
-    test_util::write_file(path, std::string(tape.begin(), tape.end()));
-}
-
 struct LoadResult {
     bool result;
     std::string messages;

@@ -147,7 +147,7 @@ TEST(PapertapeSrecord, RandomTapesReadAlike)
     for (int n = 0; n < kTapeCount; ++n) {
         SCOPED_TRACE("tape " + std::to_string(n));
         const RandomTape tape = random_tape(draw);
-        test_util::write_file(tape_path, std::string(tape.bytes.begin(), tape.bytes.end()));
+        write_tape(tape_path, tape.bytes);
 
         auto image = std::make_unique<MemoryImage>();
         SymbolTable symbols;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -47,5 +49,12 @@ inline Bytes cat(std::initializer_list<Bytes> parts)
 }
 
 inline Bytes first(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
+
+// Writes the tape's bytes as the file at path.
+inline void write_tape(const std::filesystem::path& path, const Bytes& tape)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tape.data()), static_cast<std::streamsize>(tape.size()));
+}
 
 } // namespace tape_builder
