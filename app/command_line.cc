@@ -21,6 +21,7 @@ constexpr long kHighestEntryAddress = 0177777;
 void ConverterApp::parse_command_line(int argc, char** argv)
 {
     entry_number = CodeImage::kNoEntryAddress;
+    entry_given_ = false;
     not_octal_entry_text_.reset();
     outside_entry_text_.reset();
     parser.reset();
@@ -91,6 +92,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
 // a typo that must not become some other address.
 void ConverterApp::take_entry_address(const std::string& text)
 {
+    entry_given_ = true;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 8);
     if (end == text.c_str()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/entry_address_warnings.h"
@@ -14,7 +15,9 @@ namespace {
 // What differs between the two kinds of input.
 struct InputKindRules {
     const char* noun; // in "Loading of <noun> <path> failed."
-    bool (MemoryImage::*load)(const std::string& path, SymbolTable* symbols);
+    // Loads the input into the image; sets listed_start where the input names a start of
+    // its own that the entry address does not take.
+    bool (*load)(CodeImage& image, std::optional<std::int32_t>& listed_start);
     const char* nothing_loaded_warning; // with the path; the file is written all the same
     const char* success_line_start;     // then "<input> to C source file <output>.\n"
     SettledEntry (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
@@ -23,9 +26,19 @@ struct InputKindRules {
     bool keeps_only_entry_label;
 };
 
+bool load_listing(CodeImage& image, std::optional<std::int32_t>& listed_start)
+{
+    return image.memory.load_macro11_listing(image.input_file_name, &image.symbols, &listed_start);
+}
+
+bool load_papertape(CodeImage& image, std::optional<std::int32_t>&)
+{
+    return image.memory.load_papertape(image.input_file_name, &image.symbols);
+}
+
 constexpr InputKindRules kListingRules{
     "listing",
-    &MemoryImage::load_macro11_listing,
+    load_listing,
     "WARNING: Listing %s holds no code\n",
     "Converted listing ",
     listing_entry_address,
@@ -34,7 +47,7 @@ constexpr InputKindRules kListingRules{
 
 constexpr InputKindRules kPapertapeRules{
     "papertape",
-    &MemoryImage::load_papertape,
+    load_papertape,
     "WARNING: Papertape %s holds no data\n",
     "Converted papertape image ",
     papertape_entry_address,
@@ -68,7 +81,8 @@ std::string convert(const ConversionRequest& request)
     if (rules.keeps_only_entry_label)
         image->symbols.keep_only_spellings_of(request.entry.label);
 
-    if (!((image->memory).*(rules.load))(image->input_file_name, &image->symbols))
+    std::optional<std::int32_t> listed_start;
+    if (!rules.load(*image, listed_start))
         throw ConversionError(std::string("Loading of ") + rules.noun + " " + request.input_path + " failed.");
     if (holds_nothing(image->memory))
         std::fprintf(stderr, rules.nothing_loaded_warning, request.input_path.c_str());
@@ -76,7 +90,7 @@ std::string convert(const ConversionRequest& request)
 
     const SettledEntry entry = rules.entry_address(request.entry, image->symbols, request.input_path);
     image->entry_address = entry.address;
-    for (const std::string& warning : entry_address_warnings(entry, image->memory))
+    for (const std::string& warning : entry_address_warnings(entry, image->memory, listed_start))
         std::fputs(warning.c_str(), stderr);
     image->write_c_source(request.output_path, request.command_line_echo);
     return rules.success_line_start + request.input_path + " to C source file " + request.output_path + ".\n";

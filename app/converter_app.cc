@@ -36,7 +36,7 @@ int ConverterApp::run(int argc, char** argv)
         request.input_path = listing_path.empty() ? papertape_path : listing_path;
         request.output_path = output_path;
         request.list_identifier = list_identifier;
-        request.entry = {entry_label, entry_number};
+        request.entry = {entry_label, entry_number, entry_given_};
         // The generated header quotes the command line as the file's origin.
         request.command_line_echo = kProgramName;
         for (int i = 1; i < argc; ++i)

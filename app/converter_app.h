@@ -44,6 +44,8 @@ private:
     // outside the 16-bit address space.
     std::optional<std::string> not_octal_entry_text_;
     std::optional<std::string> outside_entry_text_;
+    // Whether any -ea was given: -ea 1 asks for no entry address on purpose.
+    bool entry_given_ = false;
 
     Console console_;
 };

@@ -10,7 +10,7 @@ SettledEntry listing_entry_address(const EntryRequest& request, const SymbolTabl
     if (request.number != CodeImage::kNoEntryAddress)
         return {request.number, EntrySource::CommandLine};
     if (request.label.empty())
-        return {};
+        return request.given ? SettledEntry{CodeImage::kNoEntryAddress, EntrySource::CommandLine} : SettledEntry{};
     // MACRO-11 prints its labels in capitals whatever case the source used, so a label is
     // found in either case, as long as only one label matches.
     const auto value = symbols.find_in_any_case(request.label);

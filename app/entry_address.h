@@ -12,6 +12,7 @@ class SymbolTable;
 struct EntryRequest {
     std::string label;  // empty when no -ea text was a label
     std::int32_t number = CodeImage::kNoEntryAddress;
+    bool given = false; // some -ea was given, -ea 1 ("none") too
 };
 
 // Where the entry address that the generated file holds comes from; what is checked of it

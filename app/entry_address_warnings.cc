@@ -37,7 +37,8 @@ std::string with_address(const char* format, std::int32_t address)
 
 } // namespace
 
-std::vector<std::string> entry_address_warnings(const SettledEntry& entry, const MemoryImage& memory)
+std::vector<std::string> entry_address_warnings(const SettledEntry& entry, const MemoryImage& memory,
+                                                std::optional<std::int32_t> listed_start)
 {
     std::vector<std::string> warnings;
     if (is_odd_address_asked_for(entry))
@@ -46,5 +47,13 @@ std::vector<std::string> entry_address_warnings(const SettledEntry& entry, const
     if (names_no_written_word(entry, memory))
         warnings.push_back(with_address(
             "WARNING: Entry address %06o is not the address of a word in the generated file\n", entry.address));
+    // A listing converted without -ea whose .END names its start: the user most likely wants it.
+    if (entry.source == EntrySource::None && listed_start && !is_odd(*listed_start)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "WARNING: No entry address given; the listing's .END names %06o: give -ea %o to start there\n",
+                      static_cast<unsigned>(*listed_start), static_cast<unsigned>(*listed_start));
+        warnings.emplace_back(text);
+    }
     return warnings;
 }

@@ -116,6 +116,13 @@ std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
     return (eight_chars::between(first, '0', '9') & wanted) == wanted ? data_column : 0;
 }
 
+bool is_numbered_line(std::string_view line)
+{
+    const std::size_t digits = skip(line, 0, is_blank_or_tab);
+    const std::size_t digits_end = skip(line, digits, is_decimal_digit);
+    return digits > 0 && digits_end > digits && (digits_end == line.size() || is_blank_or_tab(line[digits_end]));
+}
+
 bool is_contents_entry(std::string_view line, const LineStart& start)
 {
     return start.number_end > start.text && start.number_end < line.size() && line[start.number_end] == '-';
@@ -167,19 +174,52 @@ OctalNumber read_any_octal(std::string_view line, std::size_t pos)
     return number;
 }
 
-bool holds_statement(std::string_view line, std::size_t pos)
+std::size_t statement_start(std::string_view line, std::size_t pos)
 {
     pos = skip(line, pos, is_blank_or_tab);
     for (;;) {
         const std::size_t run_end = label_run_end(line, pos);
         if (run_end >= line.size() || line[run_end] != ':')
-            break;
+            return pos;
         pos = run_end + 1;
         if (pos < line.size() && line[pos] == ':')
             ++pos;
         pos = skip(line, pos, is_blank_or_tab);
     }
+}
+
+bool holds_statement(std::string_view line, std::size_t pos)
+{
+    pos = statement_start(line, pos);
     return pos < line.size() && line[pos] != '.' && line[pos] != ';';
+}
+
+StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end)
+{
+    StatementEffects effects;
+    if (name_end == pos)
+        return effects;
+    const std::size_t behind = skip(line, name_end, is_blank_or_tab);
+    if (behind < line.size() && line[behind] == '=') {
+        effects.lists_value = true;
+        effects.moves_location = name_end == pos + 1 && line[pos] == '.'; // . = value
+        return effects;
+    }
+    if (line[pos] != '.')
+        return effects;
+    const std::string_view name = line.substr(pos, name_end - pos);
+    const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
+    if (is(".END")) {
+        effects.lists_value = effects.moves_location = effects.ends_program = true;
+    } else if (is(".REPT") || is(".IF") || is(".IIF")) {
+        effects.lists_value = true; // the count, or the value a condition tests
+    } else {
+        for (const std::string_view directive :
+             {".BLKB", ".BLKW", ".EVEN", ".ODD", ".ASECT", ".CSECT", ".PSECT", ".SAVE", ".RESTORE"})
+            if (is(directive))
+                effects.moves_location = true;
+    }
+    return effects;
 }
 
 } // namespace listing_line

@@ -135,6 +135,10 @@ std::optional<std::size_t> position_of_column(std::string_view line, const LineS
 // shape, which those decide.
 std::size_t numbered_line_data(std::string_view line, std::size_t data_column);
 
+// Whether the line is numbered as every layout of a listing numbers its lines: blanks or a
+// tab, a decimal line number, then a blank, a tab or the line's end.
+bool is_numbered_line(std::string_view line);
+
 // Whether the line is an entry of the table of contents: white space, a page number and
 // directly a dash.
 bool is_contents_entry(std::string_view line, const LineStart& start);
@@ -180,8 +184,30 @@ constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
     return run_end<eight_chars::leading_label_chars, is_label_char>(line, pos);
 }
 
-// Whether the text from pos holds a statement: after blanks and label definitions
-// ("NAME:" or "NAME::"), something that begins with neither '.' nor ';'.
+// Where the statement of the text from pos begins: behind blanks and label definitions
+// ("NAME:" or "NAME::").
+std::size_t statement_start(std::string_view line, std::size_t pos);
+
+// Whether the text from pos holds a statement: after blanks and label definitions,
+// something that begins with neither '.' nor ';'.
 bool holds_statement(std::string_view line, std::size_t pos);
+
+// What a statement does besides giving code, as far as reading a listing needs it.
+struct StatementEffects {
+    // It lists a value, not code: an assignment (NAME = value, also ==, =: and ==:), a
+    // location assignment (. = value), .END, .REPT, a condition (.IF, .IIF).
+    bool lists_value = false;
+    // It reserves space or may move the location: .BLKB, .BLKW, .EVEN, .ODD, a location
+    // assignment, .ASECT, .CSECT, .PSECT, .SAVE, .RESTORE, .END.
+    bool moves_location = false;
+    bool ends_program = false; // .END
+};
+// The effects of the statement that begins at pos (see statement_start), whose first run
+// of label characters ends at name_end. Names are read in any case.
+StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end);
+inline StatementEffects statement_effects(std::string_view line, std::size_t pos)
+{
+    return statement_effects(line, pos, label_run_end(line, pos));
+}
 
 } // namespace listing_line

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "image/listing_line.h"
 #include "image/listing_pieces.h"
 #include "image/listing_reader.h"
 #include "image/listing_scanner.h"
@@ -43,6 +44,23 @@ void print_warnings(const std::string& path, const ListingReader& reader)
                                 : "WARNING: Listing %s lacks %u operand words of its instructions; list it with "
                                   "binary extensions (.LIST BEX)\n",
                      name, words);
+    if (const auto words = static_cast<unsigned>(reader.unlocated_words()); words != 0)
+        std::fprintf(stderr,
+                     words == 1 ? "WARNING: Listing %s shows %u word without their locations (.NLIST LOC), which are "
+                                  "not loaded\n"
+                                : "WARNING: Listing %s shows %u words without their locations (.NLIST LOC), which "
+                                  "are not loaded\n",
+                     name, words);
+    if (const auto bytes = static_cast<unsigned>(reader.hidden_bytes()); bytes != 0)
+        std::fprintf(stderr,
+                     bytes == 1 ? "WARNING: Listing %s does not show %u byte within its program, the first at %06lo "
+                                  "(file line %u); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or "
+                                  "padding\n"
+                                : "WARNING: Listing %s does not show %u bytes within its program, the first at %06lo "
+                                  "(file line %u); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or "
+                                  "padding\n",
+                     name, bytes, static_cast<unsigned long>(reader.first_hidden_address()),
+                     static_cast<unsigned>(reader.first_hidden_line()));
 }
 
 } // namespace
@@ -67,27 +85,34 @@ private:
     int fd_;
 };
 
+enum class ReadResult { kRead, kFailed, kNoNumberedLine };
+
 // Scans and stores the listing piece by piece, up to its end or its symbol table section.
-// False when reading the file failed.
-bool read_listing(int fd, ListingReader& reader)
+ReadResult read_listing(int fd, ListingReader& reader)
 {
     ListingPieces pieces(fd);
     ListingScanner scanner;
     ScannedLine line;
     std::string_view text;
+    // Every layout numbers its lines; a file without a numbered line is no listing.
+    bool numbered = false;
     ListingPieces::Result result{};
     while ((result = pieces.next(text)) == ListingPieces::Result::kPiece) {
         scanner.scan(text, line);
         if (line.kind == ScannedLine::Kind::kSymbolTable)
-            return true;
-        reader.read(line);
+            break;
+        numbered = numbered || listing_line::is_numbered_line(listing_line::without_trailing_space(text));
+        reader.read(line, pieces.file_line());
     }
-    return result == ListingPieces::Result::kEnd;
+    if (result == ListingPieces::Result::kFailed)
+        return ReadResult::kFailed;
+    return numbered ? ReadResult::kRead : ReadResult::kNoNumberedLine;
 }
 
 } // namespace
 
-bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
+bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols,
+                                       std::optional<std::int32_t>* listed_start)
 {
     const OpenFile file(path.c_str());
     if (file.fd() < 0) {
@@ -98,11 +123,19 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
         symbols->clear();
 
     ListingReader reader(*this, symbols);
-    if (!read_listing(file.fd(), reader)) {
+    switch (read_listing(file.fd(), reader)) {
+    case ReadResult::kFailed:
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;
+    case ReadResult::kNoNumberedLine:
+        std::fprintf(stderr, "ERROR: File %s holds no line of a MACRO-11 listing", path.c_str());
+        return false;
+    case ReadResult::kRead:
+        break;
     }
 
     print_warnings(path, reader);
+    if (listed_start != nullptr)
+        *listed_start = reader.listed_end();
     return true;
 }

@@ -80,6 +80,7 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
             const std::string_view begun(begin_, static_cast<std::size_t>(nul_ - begin_));
             if (begun.size() >= listing_line::kSymbolTableTitle.size() && listing_line::starts_symbol_table(begun)) {
                 text = begun;
+                file_line_ = 1 + line_feeds_;
                 begin_ = end_;
                 at_end_ = true;
                 return Result::kPiece;
@@ -89,6 +90,8 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
             continue;
         }
         text = std::string_view(begin_, std::min(size, static_cast<std::size_t>(nul_ - begin_)));
+        file_line_ = 1 + line_feeds_;
+        line_feeds_ += newline != nullptr ? 1 : 0;
         begin_ += size;
         if (nul_ < begin_)
             nul_ = begin_ + first_nul(0);

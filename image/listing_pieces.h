@@ -28,6 +28,9 @@ public:
     // The text of the next piece: up to its first NUL, as a C string in the line buffer
     // reads it. It stays valid until the next call.
     Result next(std::string_view& text);
+    // The line of the file that the piece last handed out stands in: 1 + the line feeds
+    // before it.
+    std::size_t file_line() const { return file_line_; }
 
 private:
     // Reads more bytes behind the piece begun at next_. False at the end of the file and
@@ -36,7 +39,6 @@ private:
     std::size_t first_nul(std::size_t from) const;
 
     int fd_;
-    bool regular_ = false;
     std::unique_ptr<char[]> storage_;
     char* block_ = nullptr;  // where blocks are read to, page-aligned, with room before it
     char* begin_ = nullptr;  // the bytes not handed out yet, from begin_ to end_
@@ -44,4 +46,6 @@ private:
     char* nul_ = nullptr;    // the first NUL at or behind begin_, or end_ when there is none
     bool at_end_ = false;
     bool failed_ = false;
+    std::size_t file_line_ = 0;
+    std::size_t line_feeds_ = 0; // before the next piece
 };

@@ -49,34 +49,61 @@ std::size_t ListingReader::lacking_operand_words() const
     return lacking_operand_words_ + (open_instruction_ ? open_instruction_->unlisted_operands() : 0);
 }
 
-void ListingReader::read(const ScannedLine& line)
+void ListingReader::read(const ScannedLine& line, std::size_t file_line)
 {
     switch (line.kind) {
     case ScannedLine::Kind::kOperandWord:
         read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
-        break;
+        return;
     case ScannedLine::Kind::kCodeLine:
-        read_code_line(line);
+        read_code_line(line, file_line);
         break;
+    case ScannedLine::Kind::kValue:
+        if (line.ends_program && line.mark == '\0' && !listed_end_)
+            listed_end_ = line.value;
+        read_line_without_location(line);
+        break;
+    case ScannedLine::Kind::kUnlocatedWords:
+        unlocated_words_ += line.field_count;
+        read_line_without_location(line);
+        after_unlocated_words_ = true;
+        return;
     case ScannedLine::Kind::kNoLocation:
-        read_line_without_location(line.label);
+        read_line_without_location(line);
         break;
     case ScannedLine::Kind::kNothing:
+        return; // page headers and blank lines stand anywhere, between an instruction and its operands too
     case ScannedLine::Kind::kSymbolTable:
         break;
     }
+    after_unlocated_words_ = false;
 }
 
 void ListingReader::read_operand_word(std::uint16_t value, char mark)
 {
-    // Without a code line right before it the word has no address; it is dropped.
-    if (!open_instruction_)
+    // Without a code line right before it the word has no address; it is dropped, and
+    // counted when it continues a line listed without its location.
+    if (!open_instruction_) {
+        if (after_unlocated_words_)
+            ++unlocated_words_;
         return;
+    }
     store_extension_word(*open_instruction_, ListedField{value, listing_line::kWordDigits, mark});
+    located_end_ = open_instruction_->next_address;
 }
 
-void ListingReader::read_code_line(const ScannedLine& line)
+void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_line)
 {
+    // Operand words not listed before a line elsewhere were never listed: the listing
+    // was made with its binary extensions hidden.
+    std::size_t lacking = 0;
+    if (open_instruction_ && line.value != open_instruction_->next_address)
+        lacking = open_instruction_->unlisted_operands();
+    lacking_operand_words_ += lacking;
+    // A line that switches sections or moves the location itself shows where it moved to.
+    if (!line.moves_location)
+        note_hidden_bytes(line.value, lacking);
+
     if (!pending_label_.empty()) {
         if (symbols_ != nullptr)
             symbols_->insert(pending_label_, line.value);
@@ -85,13 +112,34 @@ void ListingReader::read_code_line(const ScannedLine& line)
     store_fields(line);
     if (line.label && symbols_ != nullptr)
         symbols_->insert(*line.label, line.value);
+    located_end_ = open_instruction_->next_address;
+    located_line_ = file_line;
+    location_moved_ = line.moves_location;
 }
 
-void ListingReader::read_line_without_location(std::optional<std::string_view> label)
+// Between two lines with locations, the bytes from the end of what the first one listed
+// up to the second location are not shown, unless something in between reserved space or
+// moved the location.
+void ListingReader::note_hidden_bytes(long location, std::size_t lacking_words)
+{
+    if (located_line_ == 0 || location_moved_ || location <= located_end_)
+        return;
+    const long hidden = location - located_end_ - static_cast<long>(lacking_words) * kWordBytes;
+    if (hidden <= 0)
+        return;
+    if (hidden_bytes_ == 0) {
+        first_hidden_address_ = located_end_;
+        first_hidden_line_ = located_line_;
+    }
+    hidden_bytes_ += static_cast<std::size_t>(hidden);
+}
+
+void ListingReader::read_line_without_location(const ScannedLine& line)
 {
     open_instruction_.reset(); // operand lines after a line without location have no address
-    if (label)
-        pending_label_.assign(*label); // waits for the next line that has a location
+    if (line.label)
+        pending_label_.assign(*line.label); // waits for the next line that has a location
+    location_moved_ = location_moved_ || line.moves_location;
 }
 
 inline void ListingReader::store_field(long address, const ListedField& field, bool pc_relative)
@@ -119,10 +167,6 @@ inline void ListingReader::store_field(long address, const ListedField& field, b
 void ListingReader::store_fields(const ScannedLine& line)
 {
     const std::span<const ListedField> fields(line.fields.data(), line.field_count);
-    // Operand words not listed before a line elsewhere were never listed: the listing
-    // was made with its binary extensions hidden.
-    if (open_instruction_ && line.value != open_instruction_->next_address)
-        lacking_operand_words_ += open_instruction_->unlisted_operands();
 
     // The fields behind an instruction are its extension words, in order, and operand
     // lines may continue them; every other field is data.

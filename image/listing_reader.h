@@ -24,8 +24,9 @@ class ListingReader {
 public:
     ListingReader(MemoryImage& memory, SymbolTable* symbols);
 
-    // Stores the scanned line, which follows those stored before.
-    void read(const ScannedLine& line);
+    // Stores the scanned line, which follows those stored before; file_line is its line in
+    // the file (1 + the line feeds before it).
+    void read(const ScannedLine& line, std::size_t file_line);
 
     // Words whose value a later store changed (sections listed over one another, a location
     // set back), each counted once; storing the value a word already holds changes nothing.
@@ -39,6 +40,17 @@ public:
     // Extension words of listed instructions that the listing does not show (binary
     // extensions not listed), including those of the instruction still open now.
     std::size_t lacking_operand_words() const;
+    // Words of lines listed without their locations (.NLIST LOC), which are not stored.
+    std::size_t unlocated_words() const { return unlocated_words_; }
+    // Bytes within the program that the listing does not show (macro expansions, .NLIST
+    // BIN or BEX): between two lines with locations, those past what the first one listed,
+    // where nothing reserved space or moved the location. The first such in file order,
+    // and the file line of the line they follow; meaningful only when there is one.
+    std::size_t hidden_bytes() const { return hidden_bytes_; }
+    long first_hidden_address() const { return first_hidden_address_; }
+    std::size_t first_hidden_line() const { return first_hidden_line_; }
+    // The value the listing's .END lists without a mark: the start it names.
+    std::optional<std::int32_t> listed_end() const { return listed_end_; }
 
 private:
     // The latest code line that had a location, for the operand lines that follow it.
@@ -53,8 +65,9 @@ private:
 
     void read_operand_word(std::uint16_t value, char mark);
     // label: the label the line defines, if any.
-    void read_code_line(const ScannedLine& line);
-    void read_line_without_location(std::optional<std::string_view> label);
+    void read_code_line(const ScannedLine& line, std::size_t file_line);
+    void read_line_without_location(const ScannedLine& line);
+    void note_hidden_bytes(long location, std::size_t lacking_words);
     void store_fields(const ScannedLine& line);
     void store_extension_word(OpenInstruction& open, const ListedField& field);
     void store_field(long address, const ListedField& field, bool pc_relative);
@@ -79,4 +92,16 @@ private:
     std::size_t linker_marked_words_ = 0;
     std::size_t relocatable_words_ = 0;
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
+    std::size_t unlocated_words_ = 0;
+    bool after_unlocated_words_ = false; // the last line that was read listed words without location
+    // The last line with a location: where what it and its operand lines list ends, its
+    // file line (0 before the first), and whether any line since reserved space or moved
+    // the location.
+    long located_end_ = 0;
+    std::size_t located_line_ = 0;
+    bool location_moved_ = false;
+    std::size_t hidden_bytes_ = 0;
+    long first_hidden_address_ = 0;
+    std::size_t first_hidden_line_ = 0;
+    std::optional<std::int32_t> listed_end_;
 };

@@ -113,7 +113,8 @@ std::size_t read_tab_stop_fields(std::string_view line, std::size_t pos, std::ui
 // Reads the fields of the code line from index pos, where its data column lies: the
 // location, then word and byte fields. Returns where the fields end, and through no_number
 // whether no number at all could be read there (so a label may follow).
-std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number)
+std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number,
+                        std::size_t& first)
 {
     std::uint16_t index = 0;
     // The wide layout's location: a tab, six digits, a tab.
@@ -122,6 +123,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
         if (begins_with_six_digits(chars) && char_of(chars, 6) == '\t') {
             code.kind = ScannedLine::Kind::kCodeLine;
             code.value = static_cast<std::int32_t>(six_digit_value(chars));
+            first = pos + 1;
             pos = read_tab_stop_fields(line, pos + 8, index, code);
             return read_more_fields(line, pos, index, code, no_number);
         }
@@ -137,6 +139,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     }
     code.kind = ScannedLine::Kind::kCodeLine;
     code.value = static_cast<std::int32_t>(number.value);
+    first = pos;
     return read_more_fields(line, pos + kWordDigits, index, code, no_number);
 }
 
@@ -155,32 +158,96 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
     if (no_number && defines_label && !(run_end > source && (line[source] == '8' || line[source] == '9')))
         code.label = line.substr(source, run_end - source);
 
+    // Behind the fields stands no white space: the text begins with the run, or the line ends.
+    const std::size_t statement = defines_label ? statement_start(line, run_end + 1) : source;
+    const StatementEffects effects =
+        defines_label ? statement_effects(line, statement) : statement_effects(line, statement, run_end);
+    code.lists_value = effects.lists_value;
+    code.moves_location = effects.moves_location;
+    code.ends_program = effects.ends_program;
+
     // The line's first word field is an instruction only when the source text holds one;
     // data directives, comments and continuation lines carry data only. (Only an
     // instruction with extension words needs the source text asked.)
     if (code.kind != ScannedLine::Kind::kCodeLine || code.instruction == ScannedLine::kNoInstruction)
         return;
     const OperandWords operands = operand_words(code.fields[code.instruction].value);
-    if (operands.count == 0)
-        return;
-    // Behind the fields stands no white space: the text begins with the run, or the line ends.
-    const bool statement = defines_label ? holds_statement(line, run_end + 1)
-                                         : source < line.size() && line[source] != '.' && line[source] != ';';
-    if (statement)
+    if (operands.count > 0 && statement < line.size() && line[statement] != '.' && line[statement] != ';')
         code.operands = operands;
+}
+
+// The column at which the character at index pos stands.
+std::size_t column_of(std::string_view line, std::size_t pos)
+{
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < pos; ++i)
+        column = column_behind(line[i], column);
+    return column;
+}
+
+// The numbers behind the location are a value, not code: nothing of them is stored.
+void drop_fields(ScannedLine& code)
+{
+    code.field_count = 0;
+    code.instruction = ScannedLine::kNoInstruction;
+    code.operands = {};
+}
+
+// The code line lists no code: what it listed as its location is a value.
+void take_as_value(std::string_view line, std::size_t behind_value, ScannedLine& code)
+{
+    code.kind = ScannedLine::Kind::kValue;
+    code.mark = behind_value < line.size() && is_relocation_mark(line[behind_value]) ? line[behind_value] : '\0';
+    drop_fields(code);
 }
 
 } // namespace
 
-void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code)
+void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const
 {
     code.label.reset();
     code.operands = {};
     code.instruction = ScannedLine::kNoInstruction;
     code.field_count = 0;
     bool no_number = false;
-    const std::size_t source = read_fields(line, data, code, no_number);
+    std::size_t first = 0;
+    const std::size_t source = read_fields(line, data, code, no_number, first);
     read_source(line, source, no_number, code);
+    if (code.kind == ScannedLine::Kind::kCodeLine)
+        settle_location(line, data, first, code);
+}
+
+// DEC's layouts follow a location directly by a tab, and a word or value by its flag
+// column (a blank or a mark) and then a tab or the line's end. A line laid out with tabs
+// whose first number has a flag column lists no location: a number at the location
+// column is a word listed without it (.NLIST LOC), one further right a value. The
+// cross-assemblers' blanks cannot tell; there the statement decides.
+void ListingScanner::settle_location(std::string_view line, std::size_t data, std::size_t first,
+                                     ScannedLine& code) const
+{
+    const std::size_t behind = first + kWordDigits;
+    if (behind < line.size() && line[behind] == '\t') {
+        if (code.lists_value)
+            drop_fields(code); // NAME: X = 5 lists the label's location and X's value
+        return;
+    }
+    const std::size_t space_from = data == 0 ? 0 : data - 1;
+    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
+    const bool flag_column = behind >= line.size() ||
+                             ((line[behind] == ' ' || is_relocation_mark(line[behind])) &&
+                              (behind + 1 == line.size() || line[behind + 1] == '\t'));
+    if (laid_out_with_tabs && flag_column) {
+        const std::size_t location_column = (data_column_ / kTabWidth + 1) * kTabWidth;
+        if (!code.lists_value && column_of(line, first) == location_column) {
+            code.kind = ScannedLine::Kind::kUnlocatedWords;
+            ++code.field_count; // the word where the location would stand
+            return;
+        }
+        take_as_value(line, behind, code);
+        return;
+    }
+    if (code.lists_value)
+        take_as_value(line, behind, code);
 }
 
 void ListingScanner::scan(std::string_view text, ScannedLine& out)

@@ -23,16 +23,26 @@ struct ScannedLine {
     static constexpr std::size_t kMaxFields = 1023 / 3 + 1;
 
     enum class Kind : std::uint8_t {
-        kNothing,      // a line that gives nothing: blank, a page header, a title
-        kSymbolTable,  // the title of the symbol table section: nothing behind it is read
-        kOperandWord,  // an operand line of the teletype layout: its word and mark
-        kCodeLine,     // a code line with a location
-        kNoLocation,   // a code line whose data column holds no location
+        kNothing,         // a line that gives nothing: blank, a page header, a title
+        kSymbolTable,     // the title of the symbol table section: nothing behind it is read
+        kOperandWord,     // an operand line of the teletype layout: its word and mark
+        kCodeLine,        // a code line with a location
+        kNoLocation,      // a code line whose data column holds no location
+        kValue,           // a code line that lists a value (an assignment, .END) and no location
+        kUnlocatedWords,  // a code line that lists its words without their location (.NLIST LOC)
     };
 
     Kind kind = Kind::kNothing;
-    char mark = 0;           // of an operand word
-    std::int32_t value = 0;  // the location of a code line, the word of an operand line
+    // The mark of an operand word or of a listed value.
+    char mark = 0;
+    // The location of a code line, the word of an operand line, the value a line lists.
+    std::int32_t value = 0;
+    // What the statement of a code line does: it lists a value rather than code (an
+    // assignment, a location assignment, .END, .REPT), it reserves space or may move the
+    // location (.BLKW, .EVEN, .PSECT, ...), it ends the program (.END).
+    bool lists_value = false;
+    bool moves_location = false;
+    bool ends_program = false;
     // The label the code line defines, if any: a view into the scanned text.
     std::optional<std::string_view> label;
     // The extension words of the line's instruction; none when the line holds no
@@ -40,7 +50,8 @@ struct ScannedLine {
     OperandWords operands;
     // Index among the fields of the first word field, which may be an instruction.
     std::uint16_t instruction = kNoInstruction;
-    // The word and byte fields behind the location.
+    // The word and byte fields behind the location (and of a line without its location,
+    // all the words it lists).
     std::uint16_t field_count = 0;
     std::array<ListedField, kMaxFields> fields;
 };
@@ -66,7 +77,9 @@ public:
 
 private:
     // Scans the code line from index data, where its data column lies.
-    static void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code);
+    void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
+    // Decides whether the first number of a code line, read as its location, is one.
+    void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
 };

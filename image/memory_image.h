@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -53,8 +54,11 @@ public:
     std::size_t find_invalid(std::size_t from, std::size_t end) const { return find_flag(from, end, false); }
 
     // Reads a MACRO-11 listing into the image and its labels into symbols (when given).
-    // False only when the file cannot be opened or read; the loader prints why.
-    bool load_macro11_listing(const std::string& path, SymbolTable* symbols);
+    // False only when the file cannot be opened or read, or holds no numbered line; the
+    // loader prints why. listed_start (when given) receives the start the listing's .END names, if it lists one
+    // without a mark.
+    bool load_macro11_listing(const std::string& path, SymbolTable* symbols,
+                              std::optional<std::int32_t>* listed_start = nullptr);
     // Reads an absolute-loader paper tape into the image and its transfer address into
     // symbols as "entry". False when the file cannot be opened or read, on a bad checksum,
     // a mis-sized block or a block cut short by the end of the file, and for a file with

@@ -83,7 +83,7 @@ TEST(HostileInput, OutputThatCannotBeWrittenLeavesTheOldFile)
         SCOPED_TRACE(c.output);
         if (c.needs_non_root && geteuid() == 0)
             continue;
-        const auto result = run({"-ml", "in.lst", "-cs", c.output, "-cid", "x"}, {dir.path(), {}});
+        const auto result = run({"-ml", "in.lst", "-cs", c.output, "-cid", "x", "-ea", "1"}, {dir.path(), {}});
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.err.starts_with("\nERROR: " + c.message + "\n\n" + kUsageStart)) << result.err;
         EXPECT_EQ(result.out.find("Converted"), std::string::npos);
@@ -102,7 +102,7 @@ TEST(HostileInput, FileSizeLimitHitHalfWay)
                         const rlimit limit{8192, 8192};
                         setrlimit(RLIMIT_FSIZE, &limit);
                     }};
-    const auto result = run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, limited);
+    const auto result = run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"}, limited);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.starts_with("\nERROR: Could not write file \"out.c\": File too large\n\n")) << result.err;
     EXPECT_EQ(read_file(dir / "out.c"), "old\n");
@@ -138,10 +138,12 @@ TEST(HostileInput, GarbageListingsLoadWithoutHarm)
     // still be read.
     write_file(dir / "long.lst", std::string(10 << 20, 'A') + "\n       1 001000 012345\n");
 
+    // Noise holds no numbered line: it is no listing, and nothing is written.
     const auto noise = run({"-ml", "garbage.lst", "-cs", "noise.c", "-cid", "x"}, {dir.path(), {}});
     EXPECT_EQ(noise.signal, 0);
-    EXPECT_EQ(noise.status, 0) << noise.err;
-    EXPECT_TRUE(is_complete_output(read_file(dir / "noise.c")));
+    EXPECT_EQ(noise.status, 1) << noise.err;
+    EXPECT_TRUE(noise.err.starts_with("ERROR: File garbage.lst holds no line of a MACRO-11 listing")) << noise.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "noise.c"));
 
     const auto start = std::chrono::steady_clock::now();
     const auto long_line = run({"-ml", "long.lst", "-cs", "long.c", "-cid", "x"}, {dir.path(), {}});
@@ -250,7 +252,7 @@ TEST(HostileInput, InterruptedWritesLeaveOldFileOrNewFileAndNoTemporary)
         SCOPED_TRACE(attempt);
         write_file(dir / "out.c", "old\n");
         const Options here{dir.path(), {}};
-        const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+        const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"}, here);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         kill(child, attempt % 2 ? SIGINT : SIGTERM);
         run_program::finish(child, here);

@@ -43,7 +43,7 @@ std::string example_records()
     static const std::string records = [] {
         TempDir dir;
         fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
-        run_program::run({"-ml", "in.lst", "-cs", "ref.c", "-cid", "x"}, {dir.path(), {}});
+        run_program::run({"-ml", "in.lst", "-cs", "ref.c", "-cid", "x", "-ea", "1"}, {dir.path(), {}});
         return test_util::records_of(read_file(dir / "ref.c"));
     }();
     return records;
@@ -214,7 +214,7 @@ TEST(HostileOutput, PathsAndStreams)
         fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
         c.set_up(dir);
         const Result result =
-            run_program::run({"-ml", "in.lst", "-cs", c.output, "-cid", "x"}, {dir.path(), c.in_child});
+            run_program::run({"-ml", "in.lst", "-cs", c.output, "-cid", "x", "-ea", "1"}, {dir.path(), c.in_child});
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, c.out);
         if (c.then_help)
@@ -294,7 +294,7 @@ TEST(HostileOutput, ParallelWritersRacingARenamerAllSucceed)
         for (int round = 0; round < kRounds; ++round) {
             std::vector<pid_t> running;
             for (const Options& writer : writers)
-                running.push_back(run_program::start({"-ml", "../in.lst", "-cs", c.output, "-cid", "x"}, writer));
+                running.push_back(run_program::start({"-ml", "../in.lst", "-cs", c.output, "-cid", "x", "-ea", "1"}, writer));
             for (std::size_t k = 0; k < running.size(); ++k) {
                 const Result result = run_program::finish(running[k], writers[k]);
                 EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
@@ -391,7 +391,7 @@ TEST(HostileOutput, DirectoriesThatOnlyARelativePathReaches)
             symlinkat("made.c", work.get(), "link.c");
             for (const char* run : {"the first run creates the file", "the second replaces it"}) {
                 SCOPED_TRACE(run);
-                const Result result = run_program::run({"-ml", "in.lst", "-cs", output.output, "-cid", "x"},
+                const Result result = run_program::run({"-ml", "in.lst", "-cs", output.output, "-cid", "x", "-ea", "1"},
                                                        {dir.path(), place.enter});
                 place.let_in(dir);
                 EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
@@ -467,7 +467,7 @@ TEST(HostileOutput, SignalsAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingEl
             SCOPED_TRACE(std::to_string(attempt) + ": signal " + std::to_string(signal_number));
             write_file(dir / "out.c", "old\n");
             const Options here{dir.path(), c.in_child, c.binary};
-            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"}, here);
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             kill(child, signal_number);
             run_program::finish(child, here);
@@ -488,7 +488,7 @@ TEST(HostileOutput, NamedTemporaryFileWhereThereAreNoUnnamedFiles)
     write_file(dir / "out.c", "old\n");
     chmod((dir / "out.c").c_str(), 0640);
     const std::string mark = (marks / "refused").string();
-    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"},
+    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"},
                                          {dir.path(),
                                           [&mark] {
                                               without_unnamed_files();
@@ -518,7 +518,7 @@ TEST(HostileOutput, SignalsIgnoredAtTheStartStayIgnored)
             // Ignored from the fork on, as nohup leaves it: a child not yet scheduled when
             // the signal comes must not die of it either.
             const auto previous = std::signal(SIGHUP, SIG_IGN);
-            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"}, here);
+            const pid_t child = run_program::start({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"}, here);
             std::signal(SIGHUP, previous);
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             kill(child, SIGHUP);
@@ -597,7 +597,7 @@ TEST(HostileOutput, OutOfMemoryIsAConversionError)
     TempDir dir;
     fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
     write_file(dir / "out.c", "old\n");
-    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x"},
+    const auto result = run_program::run({"-ml", "in.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"},
                                          {dir.path(),
                                           [] {
                                               setenv("LD_PRELOAD", RECMINT_NO_LARGE_BLOCKS, 1);
@@ -627,14 +627,14 @@ TEST(HostileOutput, BothStreamsIntoOneFileKeepTheOrderOfWriting)
         {"the help block of an option after its error", {"-cs", "x.c", "-ml"}, false},
         {"a conversion error after the banner", {"-ml", "in.lst", "-cs", "x.c", "-cid", "x", "-ea", "nolabel"}, false},
         {"a warning between the banner and the success line", {"-ml", "empty.lst", "-cs", "x.c", "-cid", "x"}, false},
-        {"the C text between the banner and the success line", {"-ml", "in.lst", "-cs", "/dev/stdout", "-cid", "x"},
+        {"the C text between the banner and the success line", {"-ml", "in.lst", "-cs", "/dev/stdout", "-cid", "x", "-ea", "1"},
          true},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
-        write_file(dir / "empty.lst", "no code here\n");
+        write_file(dir / "empty.lst", "      1\t\t\t\t; no code here\n");
         const Result apart = run_program::run(c.args, {dir.path(), {}});
         const Result joined = run_program::run(c.args, {dir.path(), [] { dup2(STDOUT_FILENO, STDERR_FILENO); }});
         const std::string& banner_stream = c.banner_on_standard_error ? apart.err : apart.out;

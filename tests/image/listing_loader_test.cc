@@ -160,16 +160,33 @@ TEST(ListingLoader, DirectoryIsAReadError)
     EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string());
 }
 
-TEST(ListingLoader, EmptyFileLoadsNothingAndEmptiesTheTable)
+// Every layout numbers its lines: a file without a numbered line (before the symbol table
+// section) is no listing. One whose numbered lines hold no code is one.
+TEST(ListingLoader, FilesWithoutANumberedLineAreNoListings)
 {
+    const struct {
+        const char* content;
+        bool listing;
+    } cases[] = {
+        {"", false},
+        {"int main(void) { return 0; }\n", false},
+        {"\tMOV\t#1,R0\n  12a\n", false},
+        {"Symbol table\n      1 001000 000001\n", false},
+        {"      1", true},
+        {"\t12\t; a comment\n", true},
+        {"     12 ;\n", true},
+    };
     test_util::TempDir dir;
-    test_util::write_file(dir / "empty.lst", "");
-    LoadResult r;
-    r.symbols.insert("OLD", 1);
-    r.ok = r.memory->load_macro11_listing((dir / "empty.lst").string(), &r.symbols);
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.symbols.size(), 0u);
-    EXPECT_TRUE(loaded_words(*r.memory).empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        test_util::write_file(dir / "file.lst", c.content);
+        const LoadResult r = load((dir / "file.lst").string());
+        EXPECT_EQ(r.ok, c.listing);
+        if (!c.listing) {
+            EXPECT_EQ(r.errors, "ERROR: File " + (dir / "file.lst").string() + " holds no line of a MACRO-11 listing");
+        }
+        EXPECT_TRUE(loaded_words(*r.memory).empty());
+    }
 }
 
 TEST(ListingLoader, WithoutATableTheImageIsStillLoaded)
@@ -219,7 +236,9 @@ TEST(ListingLoader, WarnsInOrderWithTheTextsForOneWord)
                         "WARNING: Listing %s holds 1 relocatable word (marked '), whose value is right only if its "
                         "section is linked at 0\n"
                         "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary "
-                        "extensions (.LIST BEX)\n",
+                        "extensions (.LIST BEX)\n"
+                        "WARNING: Listing %s does not show 57334 bytes within its program, the first at 000010 (file "
+                        "line 7); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or padding\n",
                         path));
     EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{0, 2}, {2, 0}, {4, 4}, {6, 0137}, {0160000, 1}}));
 }
@@ -247,8 +266,8 @@ TEST(ListingLoader, HostileFilesNeitherCrashNorHang)
     for (const auto& c : cases) {
         test_util::write_file(dir / "hostile.lst", c.content);
         const LoadResult r = load((dir / "hostile.lst").string());
-        EXPECT_TRUE(r.ok);
         if (c.tail_read) {
+            EXPECT_TRUE(r.ok);
             EXPECT_TRUE(r.memory->cell_at(01000).valid);
             EXPECT_EQ(r.memory->cell_at(01000).value, 1);
         }

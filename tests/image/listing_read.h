@@ -33,13 +33,14 @@ inline std::vector<std::string> pieces_of(const std::string& text, std::size_t m
 
 // Scans and stores one piece as the loader does, its text up to its first NUL. False for
 // the piece that opens the symbol table section, which stores nothing.
-inline bool read_piece(ListingScanner& scanner, ListingReader& reader, std::string_view piece)
+inline bool read_piece(ListingScanner& scanner, ListingReader& reader, std::string_view piece,
+                       std::size_t file_line = 1)
 {
     ScannedLine line;
     scanner.scan(piece.substr(0, piece.find('\0')), line);
     if (line.kind == ScannedLine::Kind::kSymbolTable)
         return false;
-    reader.read(line);
+    reader.read(line, file_line);
     return true;
 }
 

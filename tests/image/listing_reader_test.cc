@@ -87,7 +87,7 @@ TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
     EXPECT_EQ(r.label("C"), 02000);
     EXPECT_EQ(r.label("D"), 02002); // the first definition stays
     EXPECT_EQ(r.label("d"), 02002);
-    EXPECT_EQ(r.label("LOST"), 05); // the assignment's value stands where a location would
+    EXPECT_FALSE(r.symbols.exists("LOST")); // an assignment lists a value, not a location
     EXPECT_FALSE(r.symbols.exists("X"));
     EXPECT_EQ(r.words(), (ImageWords{{02000, 1}, {02002, 2}, {02004, 3}}));
 }
