@@ -38,6 +38,10 @@ for fixture in overwrites cross_spaces lacking_ttm all_warnings; do
     cp "$source/tests/data/listings/$fixture.lst" .
 done
 printf '\tMOV\t#1,R0\n\tHALT\n' >hello.mac              # a source, not its listing
+printf '      1\t\t\t\t; definitions only\n' >defs.lst
+# A line listed without its location, and a macro call whose expansion is not listed.
+printf '      1\t001000\t012700 \t000001 \t\tMOV\t#1,R0\n      2\t012702 \t000011 \t\t\tMOV\t#11,R2\n' >nloc.lst
+printf '      1\t001000\t012700 \t000001 \t\tMOV\t#1,R0\n      2\t001004\t\t\t\tTWOW\t7,R5\n      3\t001012\t000000 \t\t\tHALT\n' >hidden.lst
 : >empty.ptap
 # A tape that is just an end block, whose transfer address 1 names none.
 printf '\001\000\006\000\001\000\370' >end_only.ptap
@@ -77,7 +81,14 @@ case_() {
 out="-cs out.c -cid helloCode"
 
 case_ 0 "" "" -ml hello.lst $out -ea START
-case_ 0 "WARNING: Listing <P> holds no code" "P=hello.mac" -ml hello.mac $out
+case_ 0 "WARNING: Listing <P> holds no code" "P=defs.lst" -ml defs.lst $out
+case_ 1 "ERROR: File <P> holds no line of a MACRO-11 listing" "P=hello.mac" -ml hello.mac $out
+case_ 0 "WARNING: Listing <P> shows <N> words without their locations (.NLIST LOC), which are not loaded" \
+    "P=nloc.lst N=2" -ml nloc.lst $out -ea 1000
+case_ 0 "WARNING: Listing <P> does not show <N> bytes within its program, the first at <A> (file line <L>); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or padding" \
+    "P=hidden.lst N=6 A=001004 L=2" -ml hidden.lst $out -ea 1000
+case_ 0 "WARNING: No entry address given; the listing's .END names <A>: give -ea <X> to start there" \
+    "A=001000 X=1000" -ml hello.lst $out
 case_ 0 "WARNING: Papertape <P> holds no data" "P=end_only.ptap" -pt end_only.ptap $out
 case_ 0 "WARNING: Listing <P> stores <N> words over earlier values, the first at <A> (several program sections or a location set back)" \
     "P=overwrites.lst N=3 A=000002" -ml overwrites.lst $out
