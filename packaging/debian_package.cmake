@@ -12,7 +12,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The recmint authors <${RECMINT_CONTACT}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "arduino-mk, arduino-core-avr, gcc-avr, avr-libc, simavr")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "arduino-mk, arduino-core-avr, gcc-avr, avr-libc, simavr, simh, bash-completion")
 # The summary line, then the long description; CPack indents it as dpkg wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "convert PDP-11 program code into C records for an Arduino
 recmint reads a MACRO-11 assembler listing or a paper tape in the DEC
@@ -21,7 +21,8 @@ contiguous block of PDP-11 words and a record list with the entry address,
 for an Arduino firmware that emulates a PDP-11.
 
 The package holds the program, its man page, the firmware header
-pdp11data.h, an example sketch for the Arduino Mega 2560 and a bash
+pdp11data.h, an example sketch for the Arduino Mega 2560, a script that
+runs a converted program in SIMH's PDP-11 simulator and a bash
 completion.")
 # Debian's layout on top of the installed tree: a stripped program, compressed man page
 # and changelog.

@@ -49,6 +49,6 @@ run=$(sed -n 's/^    \(python3 examples\/run_in_simh\.py .*\)$/\1/p' "$readme" |
 [ "$run" = "python3 examples/run_in_simh.py $output" ] || fail "the README does not run $output: $run"
 require_tool pdp11
 bash -c "$run" >printed 2>&1 || { cat printed; fail "$run"; }
-diff <(shown_after "prints the program's line on standard output and the rest on standard error:") \
+diff <(shown_after "which prints the program's line on standard output and the rest on standard error:") \
     <(tr -d '\r' <printed) || fail "the run in SIMH prints other lines than the README shows"
 echo "the README's commands print what it shows"
