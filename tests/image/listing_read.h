@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,19 @@ struct Outcome {
     std::size_t marked = 0;
     std::size_t relocatable = 0;
     std::size_t lacking = 0;
+    std::size_t unlocated = 0;
+    std::size_t hidden = 0;
+    long first_hidden = 0;
+    std::size_t first_hidden_line = 0;
+    std::optional<std::int32_t> listed_end;
 
     void take_counts(const ListingReader& reader)
     {
+        unlocated = reader.unlocated_words();
+        hidden = reader.hidden_bytes();
+        first_hidden = reader.first_hidden_address();
+        first_hidden_line = reader.first_hidden_line();
+        listed_end = reader.listed_end();
         overwritten = reader.overwritten_words();
         first_overwritten = reader.first_overwritten_address();
         marked = reader.linker_marked_words();

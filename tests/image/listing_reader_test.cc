@@ -31,8 +31,9 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
     ReadResult result;
     ListingReader reader(*result.memory, with_table ? &result.symbols : nullptr);
     ListingScanner scanner;
+    std::size_t file_line = 0;
     for (const std::string& line : lines) {
-        if (!listing_read::read_piece(scanner, reader, line + "\n")) {
+        if (!listing_read::read_piece(scanner, reader, line + "\n", ++file_line)) {
             result.stopped = true;
             break;
         }
@@ -450,6 +451,72 @@ TEST(ListingReader, WithoutATableTheImageIsFilledAllTheSame)
                                     false);
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
     EXPECT_EQ(r.symbols.size(), 0u);
+}
+
+// What the listing shows of its program, and what it hides: values in the word column,
+// words without their locations, bytes between two locations that no line lists.
+TEST(ListingReader, ValuesHiddenBytesAndUnlocatedWords)
+{
+    const std::string dec = "      1\t\t\t\t.TITLE\tT";
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        ImageWords words;
+        std::size_t hidden, hidden_line, unlocated;
+        long first_hidden;
+    } cases[] = {
+        {"a macro call without its expansion",
+         {dec, "      2\t001000\t012700 \t000001 \t\tMOV\t#1,R0", "      3\t001004\t\t\t\tTWOW\t7,R5",
+          "      4\t001012\t000000 \t\t\tHALT"},
+         {{01000, 012700}, {01002, 1}, {01012, 0}}, 6, 3, 0, 01004},
+        {".NLIST BIN", {dec, "      2\t001000\t\t\t\tMOV\t#1,R0", "      3\t001004\t\t\t\tHALT"}, {}, 4, 2, 0, 01000},
+        {".NLIST LOC", {dec, "      2\t012702 \t000011 \t\t\tMOV\t#11,R2", "      3\t000000 \t\t\t\tHALT"}, {}, 0, 0, 3, 0},
+        {"a .BYTE row cut short",
+         {dec, "      2\t001000\t   001 \t   002 \t   003 \tB:\t.BYTE\t1,2,3,4,5", "      3\t001006\t000000 \t\t\tHALT"},
+         {{01000, 01001}, {01002, 3}, {01006, 0}}, 3, 2, 0, 01003},
+        {"a plain and a labelled assignment",
+         {dec, "      2\t\t177560 \tRCSR\t=\t177560", "      3\t001000\t000005 \tX:\tY\t=\t5",
+          "      4\t001000\t000001 \t\t\t.WORD\t1"},
+         {{01000, 1}}, 0, 0, 0, 0},
+        {"the cross-assembler's values and .BLKW",
+         {"       1                                .TITLE T", "       2        000060                  ttvect\t=60",
+          "       3 007000                         STACK = 7000", "       4        002000                  stack:\t.blkw\t3",
+          "       5 002006 000001                  .word 1"},
+         {{02006, 1}}, 0, 0, 0, 0},
+        {".=.+10, .EVEN and .REPT move or count",
+         {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001012 \t\t.=.+10", "      4\t001012\t   001 \t\t\t.BYTE\t1",
+          "      5\t\t\t\t\t.EVEN", "      6\t\t000002 \t\t.REPT\t2", "      7\t001014\t000002 \t\t\t.WORD\t2"},
+         {{01000, 1}, {01012, 1}, {01014, 2}}, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines(c.lines);
+        EXPECT_EQ(r.words(), c.words);
+        EXPECT_EQ(r.hidden, c.hidden);
+        EXPECT_EQ(r.unlocated, c.unlocated);
+        if (c.hidden != 0) {
+            EXPECT_EQ(r.first_hidden, c.first_hidden);
+            EXPECT_EQ(r.first_hidden_line, c.hidden_line);
+        }
+    }
+    // The labelled assignment's label keeps its location, the cross-assembler's .BLKW too.
+    EXPECT_EQ(read_lines({dec, "      3\t001000\t000005 \tX:\tY\t=\t5"}).label("X"), 01000);
+    EXPECT_EQ(read_lines({"       1                                .TITLE T",
+                          "       4        002000                  stack:\t.blkw\t3"})
+                  .label("stack"),
+              02000);
+}
+
+// The start that .END names: listed without a mark only.
+TEST(ListingReader, TheStartThatEndNames)
+{
+    const std::string dec = "      1\t\t\t\t.TITLE\tT";
+    EXPECT_EQ(read_lines({dec, "      2\t\t001000 \t\t.END\tSTART"}).listed_end, 01000);
+    EXPECT_EQ(read_lines({dec, "      2\t\t000001 \t\t.END"}).listed_end, 1);
+    EXPECT_EQ(read_lines({dec, "      2\t\t000000'\t\t.END\tSTART"}).listed_end, std::nullopt);
+    EXPECT_EQ(read_lines({"       1                                .end start"}).listed_end, std::nullopt);
+    const ReadResult end = read_lines({dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001000 \t\t.END\tSTART"});
+    EXPECT_EQ(end.words(), (ImageWords{{01000, 1}}));
 }
 
 } // namespace
