@@ -110,9 +110,9 @@ std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
     const std::size_t blanks = eight_chars::leading_blanks(first);
     if (blanks == 0 || blanks >= data_column)
         return 0;
-    // Digits from behind the blanks up to the data column.
-    const auto below = [](std::size_t count) { return count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1; };
-    const std::uint64_t wanted = eight_chars::kHighBits & below(data_column) & ~below(blanks);
+    // Digits from behind the blanks (fewer than 8) up to the data column (1 to 8).
+    const std::uint64_t wanted = eight_chars::kHighBits & (~std::uint64_t{0} >> (64 - 8 * data_column)) &
+                                 ~((std::uint64_t{1} << (8 * blanks)) - 1);
     return (eight_chars::between(first, '0', '9') & wanted) == wanted ? data_column : 0;
 }
 
@@ -207,17 +207,43 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     }
     if (line[pos] != '.')
         return effects;
+    // Directive names are three to eight characters long, the period included. The data
+    // directives (.WORD, .BYTE, .ASCII) are the most frequent and do nothing here; the
+    // letter behind the period leaves at most two names to compare.
     const std::string_view name = line.substr(pos, name_end - pos);
+    if (name.size() < 3 || name.size() > 8)
+        return effects;
     const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
-    if (is(".END")) {
-        effects.lists_value = effects.moves_location = effects.ends_program = true;
-    } else if (is(".REPT") || is(".IF") || is(".IIF")) {
-        effects.lists_value = true; // the count, or the value a condition tests
-    } else {
-        for (const std::string_view directive :
-             {".BLKB", ".BLKW", ".EVEN", ".ODD", ".ASECT", ".CSECT", ".PSECT", ".SAVE", ".RESTORE"})
-            if (is(directive))
-                effects.moves_location = true;
+    using namespace std::string_view_literals;
+    switch (ascii::to_upper(name[1])) {
+    case 'E':
+        if (is(".END"sv))
+            effects.lists_value = effects.moves_location = effects.ends_program = true;
+        effects.moves_location = effects.moves_location || is(".EVEN"sv);
+        break;
+    case 'R':
+        effects.lists_value = is(".REPT"sv); // its count
+        effects.moves_location = is(".RESTORE"sv);
+        break;
+    case 'I':
+        effects.lists_value = is(".IF"sv) || is(".IIF"sv); // the value a condition tests
+        break;
+    case 'B':
+        effects.moves_location = is(".BLKB"sv) || is(".BLKW"sv);
+        break;
+    case 'O':
+        effects.moves_location = is(".ODD"sv);
+        break;
+    case 'A':
+    case 'C':
+    case 'P':
+        effects.moves_location = is(".ASECT"sv) || is(".CSECT"sv) || is(".PSECT"sv);
+        break;
+    case 'S':
+        effects.moves_location = is(".SAVE"sv);
+        break;
+    default:
+        break;
     }
     return effects;
 }

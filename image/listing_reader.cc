@@ -200,7 +200,7 @@ void ListingReader::store_word(long address, std::uint16_t word)
     memory_.store_word(address, word);
 }
 
-void ListingReader::store_byte(long address, std::uint8_t byte)
+inline void ListingReader::store_byte(long address, std::uint8_t byte)
 {
     if (!MemoryImage::holds_address(address))
         return;

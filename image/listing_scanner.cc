@@ -83,29 +83,46 @@ constexpr std::uint64_t kBlanksAndDigits = 0x303030202020;
 
 constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSixDigitsMask) == kSixDigits; }
 
-// DEC's wide layout gives each field a tab stop of its own: six characters (a word, or a
-// byte behind three blanks), a blank or a mark, and a tab. Reads the fields that fill their
-// stops so from index pos on, as the general rules read them, and returns where they end.
+// Takes one field of DEC's wide layout from the eight characters of its tab stop: six
+// characters (a word, or a byte behind three blanks), a blank or a mark, and a tab. False
+// when they are no such field. Inlined: it runs for nearly every field of a listing.
+[[gnu::always_inline]] inline bool take_tab_stop_field(std::uint64_t chars, std::uint16_t& index, ScannedLine& code)
+{
+    const char mark = char_of(chars, 6);
+    if (char_of(chars, 7) != '\t' || (mark != ' ' && !is_relocation_mark(mark)))
+        return false;
+    ListedField field{0, 0, mark == ' ' ? '\0' : mark};
+    if (begins_with_six_digits(chars)) {
+        field.value = low_word(six_digit_value(chars));
+        field.width = kWordDigits;
+        if (code.instruction == ScannedLine::kNoInstruction)
+            code.instruction = index;
+    } else if ((chars & kBlanksAndDigitsMask) == kBlanksAndDigits) {
+        field.value = low_word(eight_chars::octal_value(chars >> 24, kByteDigits));
+        field.width = kByteDigits;
+    } else {
+        return false;
+    }
+    code.fields[index++] = field;
+    return true;
+}
+
+// Reads the fields that fill their tab stops so from index pos on, as the general rules
+// read them, and returns where they end. The last field of a line may end the line,
+// without the blank and the tab.
 std::size_t read_tab_stop_fields(std::string_view line, std::size_t pos, std::uint16_t& index, ScannedLine& code)
 {
     for (; pos + 8 <= line.size(); pos += 8) {
-        const std::uint64_t chars = eight_chars::read(line.data() + pos);
-        const char mark = char_of(chars, 6);
-        if (char_of(chars, 7) != '\t' || (mark != ' ' && !is_relocation_mark(mark)))
-            break;
-        ListedField field{0, 0, mark == ' ' ? '\0' : mark};
-        if (begins_with_six_digits(chars)) {
-            field.value = low_word(six_digit_value(chars));
-            field.width = kWordDigits;
-            if (code.instruction == ScannedLine::kNoInstruction)
-                code.instruction = index;
-        } else if ((chars & kBlanksAndDigitsMask) == kBlanksAndDigits) {
-            field.value = low_word(eight_chars::octal_value(chars >> 24, kByteDigits));
-            field.width = kByteDigits;
-        } else {
-            break;
-        }
-        code.fields[index++] = field;
+        if (!take_tab_stop_field(eight_chars::read(line.data() + pos), index, code))
+            return pos;
+    }
+    const std::size_t rest = line.size() - pos;
+    if (rest == kWordDigits || rest == kWordDigits + 1) {
+        // As if a blank, when no mark ends the line, and a tab followed.
+        char stop[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', '\t'};
+        line.copy(stop, rest, pos);
+        if (take_tab_stop_field(eight_chars::read(stop), index, code))
+            return line.size();
     }
     return pos;
 }
@@ -117,14 +134,22 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
                         std::size_t& first)
 {
     std::uint16_t index = 0;
-    // The wide layout's location: a tab, six digits, a tab.
-    if (pos + 9 <= line.size() && line[pos] == '\t') {
-        const std::uint64_t chars = eight_chars::read(line.data() + pos + 1);
+    // The wide layout's location: behind a tab, six digits and a tab. (A continuation line
+    // that begins with its tab has the data column inside it.)
+    const std::size_t at = line[pos] == '\t' ? pos + 1 : pos;
+    if (at > 0 && at + 8 <= line.size() && line[at - 1] == '\t') {
+        const std::uint64_t chars = eight_chars::read(line.data() + at);
         if (begins_with_six_digits(chars) && char_of(chars, 6) == '\t') {
             code.kind = ScannedLine::Kind::kCodeLine;
             code.value = static_cast<std::int32_t>(six_digit_value(chars));
-            first = pos + 1;
-            pos = read_tab_stop_fields(line, pos + 8, index, code);
+            first = at;
+            pos = read_tab_stop_fields(line, at + 7, index, code);
+            // Behind the fields the source text begins, with no number, nearly always.
+            if (const std::size_t source = skip_field_space(line, pos); no_number_at(line, source)) {
+                code.field_count = index;
+                no_number = true;
+                return source;
+            }
             return read_more_fields(line, pos, index, code, no_number);
         }
     }
@@ -160,8 +185,16 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
 
     // Behind the fields stands no white space: the text begins with the run, or the line ends.
     const std::size_t statement = defines_label ? statement_start(line, run_end + 1) : source;
+    // Most statements are instructions: neither directives nor assignments.
+    std::size_t behind_run = run_end;
+    while (behind_run < line.size() && is_blank_or_tab(line[behind_run]))
+        ++behind_run;
+    const bool may_have_effects = defines_label || (source < line.size() && line[source] == '.') ||
+                                  (behind_run < line.size() && line[behind_run] == '=');
     const StatementEffects effects =
-        defines_label ? statement_effects(line, statement) : statement_effects(line, statement, run_end);
+        !may_have_effects ? StatementEffects{}
+        : defines_label   ? statement_effects(line, statement)
+                          : statement_effects(line, statement, run_end);
     code.lists_value = effects.lists_value;
     code.moves_location = effects.moves_location;
     code.ends_program = effects.ends_program;
