@@ -26,6 +26,7 @@ SettledEntry papertape_entry_address(const EntryRequest& request, const SymbolTa
     const SettledEntry own = symbols.exists(kTapeEntryLabel)
                                  ? SettledEntry{symbols.get(kTapeEntryLabel), EntrySource::Tape}
                                  : SettledEntry{};
+    // "albel" is kept as it stands: the message's users know it, and scripts may look for it.
     if (!request.label.empty())
         throw ConversionError("Symbolic entry address albel not supported for papertape " + papertape_path);
     if (request.number == CodeImage::kNoEntryAddress)

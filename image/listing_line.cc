@@ -39,11 +39,6 @@ unsigned long long saturated_magnitude(std::string_view digits)
 
 } // namespace
 
-std::string_view trimmed(std::string_view piece)
-{
-    return without_trailing_space(piece.substr(0, piece.find('\0')));
-}
-
 bool starts_symbol_table(std::string_view line)
 {
     return ascii::equal_ignoring_case(line.substr(0, kSymbolTableTitle.size()), kSymbolTableTitle);

@@ -92,8 +92,6 @@ constexpr std::string_view without_trailing_space(std::string_view text)
     return text;
 }
 
-// The line up to its first NUL, without the white space at its end.
-std::string_view trimmed(std::string_view piece);
 
 // The title that opens the listing's symbol table section, in any case.
 inline constexpr std::string_view kSymbolTableTitle = "Symbol table";

@@ -46,14 +46,12 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
     EXPECT_EQ(read_octal("001000 012700", 7).value, 012700);
 }
 
-TEST(ListingLine, TrimmingCutsAtTheFirstNulAndDropsTrailingWhiteSpace)
+TEST(ListingLine, TrailingWhiteSpaceIsDropped)
 {
-    EXPECT_EQ(trimmed("  1 001000\r\n"), "  1 001000");
-    EXPECT_EQ(trimmed("  1 001000 \t\f\v\n"), "  1 001000");
-    EXPECT_EQ(trimmed(std::string_view("  1 00\0 1000\n", 13)), "  1 00");
-    EXPECT_EQ(trimmed(std::string_view("\0  1", 4)), "");
-    EXPECT_EQ(trimmed(" \t\r\n"), "");
-    EXPECT_EQ(trimmed("\xA0\xFF"), "\xA0\xFF"); // bytes above 127 are no white space
+    EXPECT_EQ(without_trailing_space("  1 001000\r\n"), "  1 001000");
+    EXPECT_EQ(without_trailing_space("  1 001000 \t\f\v\n"), "  1 001000");
+    EXPECT_EQ(without_trailing_space(" \t\r\n"), "");
+    EXPECT_EQ(without_trailing_space("\xA0\xFF"), "\xA0\xFF"); // bytes above 127 are no white space
 }
 
 TEST(ListingLine, SymbolTableTitleInAnyCase)
