@@ -152,6 +152,38 @@ TEST(HostileInput, GarbageListingsLoadWithoutHarm)
     EXPECT_NE(read_file(dir / "long.c").find("/* 0001000: */ 0012345\n"), std::string::npos);
 }
 
+// A listing from a pipe whose writer keeps it open, as a serial line or a process feeding
+// a FIFO does: the conversion ends once the symbol table section has arrived, and what it
+// reads does not depend on how the bytes arrive (here one byte a write). A recmint that
+// waited for the end would be stopped by its alarm.
+TEST(HostileInput, ListingFromAPipeWhoseWriterStaysOpen)
+{
+    TempDir dir;
+    const std::string listing = read_file(RECMINT_SOURCE_DIR "/examples/hello.lst");
+    ASSERT_NE(listing.find("Symbol table"), std::string::npos);
+    write_file(dir / "hello.lst", listing);
+    const auto from_file = run({"-ml", "hello.lst", "-cs", "file.c", "-cid", "x", "-ea", "START"}, {dir.path(), {}});
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = run_program::start({"-ml", "/dev/stdin", "-cs", "pipe.c", "-cid", "x", "-ea", "START"},
+                                           {dir.path(), [&] {
+                                                dup2(ends[0], STDIN_FILENO);
+                                                close(ends[0]);
+                                                close(ends[1]);
+                                                alarm(20);
+                                            }});
+    close(ends[0]);
+    for (const char c : listing)
+        ASSERT_EQ(write(ends[1], &c, 1), 1);
+    const auto from_pipe = run_program::finish(child, {dir.path(), {}});
+    close(ends[1]);
+    EXPECT_EQ(from_pipe.signal, 0) << "recmint waited for the writer to close the pipe";
+    EXPECT_EQ(from_pipe.status, 0) << from_pipe.err;
+    EXPECT_EQ(test_util::records_of(read_file(dir / "pipe.c")), test_util::records_of(read_file(dir / "file.c")));
+}
+
 TEST(HostileInput, HundredThousandLabels)
 {
     TempDir dir;
