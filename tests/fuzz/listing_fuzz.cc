@@ -1,8 +1,8 @@
-// Any bytes as a listing: the loader must neither crash nor read out of bounds, and a
-// file that opens must always load.
+// Any bytes as a listing: the loader must neither crash nor read out of bounds, whether the
+// file is a listing (it loads) or holds no numbered line (it is refused).
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "fuzz_input_file.h"
 #include "image/memory_image.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto memory = std::make_unique<MemoryImage>();
     SymbolTable symbols;
     memory->clear();
-    if (!memory->load_macro11_listing(path, &symbols))
-        std::abort();
+    std::optional<std::int32_t> listed_start;
+    memory->load_macro11_listing(path, &symbols, &listed_start);
     return 0;
 }
