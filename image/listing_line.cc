@@ -94,7 +94,8 @@ std::optional<std::size_t> position_of_column(std::string_view line, const LineS
 
 std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
 {
-    // Long enough to hold more than an operand word behind the blanks.
+    // Long enough to hold more than an operand word behind the blanks; a data column of 1
+    // to 8 (0, not yet fixed, wraps around to the largest number and is refused too).
     constexpr std::size_t kShortestLine = kTabWidth + kWordDigits + 1;
     if (data_column - 1 >= kTabWidth || line.size() < kShortestLine)
         return 0;
@@ -221,7 +222,7 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
         effects.moves_location = is(".RESTORE"sv);
         break;
     case 'I':
-        effects.lists_value = is(".IF"sv) || is(".IIF"sv); // the value a condition tests
+        effects.tests_condition = is(".IF"sv) || is(".IIF"sv);
         break;
     case 'B':
         effects.moves_location = is(".BLKB"sv) || is(".BLKW"sv);

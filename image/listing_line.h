@@ -12,7 +12,9 @@
 // The shapes of single MACRO-11 listing lines, as the listing reader tells them apart.
 // Lines are byte strings; bytes above 127 are never blanks, digits or letters. Lines are
 // read as they stand: a tab widens to the next tab stop only where a column is counted,
-// which is in front of the data column; behind it a tab is white space like a blank.
+// which is in front of the data column; behind it a tab is white space like a blank, except
+// that DEC's layouts follow a location by a tab and a value by a blank (see
+// ListingScanner::settle_location).
 namespace listing_line {
 
 // Tab stops of the listings, every 8 columns.
@@ -193,19 +195,32 @@ bool holds_statement(std::string_view line, std::size_t pos);
 // What a statement does besides giving code, as far as reading a listing needs it.
 struct StatementEffects {
     // It lists a value, not code: an assignment (NAME = value, also ==, =: and ==:), a
-    // location assignment (. = value), .END, .REPT, a condition (.IF, .IIF).
+    // location assignment (. = value), .END, .REPT.
     bool lists_value = false;
+    // A condition (.IF, .IIF): DEC lists the code it makes behind a location; the
+    // cross-assemblers list the value it tests in place of a location.
+    bool tests_condition = false;
     // It reserves space or may move the location: .BLKB, .BLKW, .EVEN, .ODD, a location
     // assignment, .ASECT, .CSECT, .PSECT, .SAVE, .RESTORE, .END.
     bool moves_location = false;
     bool ends_program = false; // .END
 };
-// The effects of the statement that begins at pos (see statement_start), whose first run
-// of label characters ends at name_end. Names are read in any case.
+// Position just behind the run of characters of a symbol's name that starts at pos: label
+// characters and '_', which the cross-assemblers allow in names.
+constexpr std::size_t symbol_run_end(std::string_view line, std::size_t pos)
+{
+    pos = label_run_end(line, pos);
+    while (pos < line.size() && (line[pos] == '_' || is_label_char(line[pos])))
+        ++pos;
+    return pos;
+}
+
+// The effects of the statement that begins at pos (see statement_start), whose name (see
+// symbol_run_end) ends at name_end. Names are read in any case.
 StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end);
 inline StatementEffects statement_effects(std::string_view line, std::size_t pos)
 {
-    return statement_effects(line, pos, label_run_end(line, pos));
+    return statement_effects(line, pos, symbol_run_end(line, pos));
 }
 
 } // namespace listing_line

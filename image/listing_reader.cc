@@ -61,7 +61,7 @@ void ListingReader::read(const ScannedLine& line, std::size_t file_line)
     case ScannedLine::Kind::kValue:
         if (line.ends_program && line.mark == '\0' && !listed_end_)
             listed_end_ = line.value;
-        read_line_without_location(line);
+        read_value_line(line);
         break;
     case ScannedLine::Kind::kUnlocatedWords:
         unlocated_words_ += line.field_count;
@@ -132,6 +132,15 @@ void ListingReader::note_hidden_bytes(long location, std::size_t lacking_words)
         first_hidden_line_ = located_line_;
     }
     hidden_bytes_ += static_cast<std::size_t>(hidden);
+}
+
+// A value is listed where a location would stand, but the instruction before it stays
+// open: its operand words the listing lacks are counted at the next location.
+void ListingReader::read_value_line(const ScannedLine& line)
+{
+    if (line.label)
+        pending_label_.assign(*line.label); // waits for the next line that has a location
+    location_moved_ = location_moved_ || line.moves_location;
 }
 
 void ListingReader::read_line_without_location(const ScannedLine& line)

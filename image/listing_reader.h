@@ -64,9 +64,9 @@ private:
     };
 
     void read_operand_word(std::uint16_t value, char mark);
-    // label: the label the line defines, if any.
     void read_code_line(const ScannedLine& line, std::size_t file_line);
     void read_line_without_location(const ScannedLine& line);
+    void read_value_line(const ScannedLine& line);
     void note_hidden_bytes(long location, std::size_t lacking_words);
     void store_fields(const ScannedLine& line);
     void store_extension_word(OpenInstruction& open, const ListedField& field);

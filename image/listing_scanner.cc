@@ -40,6 +40,8 @@ inline std::size_t read_more_fields(std::string_view line, std::size_t pos, std:
     OctalNumber number;
     for (;; ++index) {
         pos = skip_field_space(line, pos);
+        if (index == ScannedLine::kMaxFields) // no line piece holds more
+            break;
         if (no_number_at(line, pos)) {
             number = {};
             break;
@@ -136,7 +138,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     std::uint16_t index = 0;
     // The wide layout's location: behind a tab, six digits and a tab. (A continuation line
     // that begins with its tab has the data column inside it.)
-    const std::size_t at = line[pos] == '\t' ? pos + 1 : pos;
+    const std::size_t at = pos < line.size() && line[pos] == '\t' ? pos + 1 : pos;
     if (at > 0 && at + 8 <= line.size() && line[at - 1] == '\t') {
         const std::uint64_t chars = eight_chars::read(line.data() + at);
         if (begins_with_six_digits(chars) && char_of(chars, 6) == '\t') {
@@ -171,7 +173,8 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
 // The source text from index source on, where the fields end: whether it holds a statement
 // and the label it defines. Both begin with the run of label characters there, which is
 // read once.
-void read_source(std::string_view line, std::size_t source, bool no_number, ScannedLine& code)
+[[gnu::always_inline]] inline void read_source(std::string_view line, std::size_t source, bool no_number,
+                                               ScannedLine& code)
 {
     // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
     // eight characters.
@@ -185,17 +188,22 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
 
     // Behind the fields stands no white space: the text begins with the run, or the line ends.
     const std::size_t statement = defines_label ? statement_start(line, run_end + 1) : source;
-    // Most statements are instructions: neither directives nor assignments.
-    std::size_t behind_run = run_end;
-    while (behind_run < line.size() && is_blank_or_tab(line[behind_run]))
-        ++behind_run;
+    // Most statements are instructions: neither directives nor assignments. (A symbol's
+    // name may hold '_' too, which a label's may not.)
+    std::size_t name_end = run_end;
+    while (name_end < line.size() && (line[name_end] == '_' || is_label_char(line[name_end])))
+        ++name_end;
+    std::size_t behind_name = name_end;
+    while (behind_name < line.size() && is_blank_or_tab(line[behind_name]))
+        ++behind_name;
     const bool may_have_effects = defines_label || (source < line.size() && line[source] == '.') ||
-                                  (behind_run < line.size() && line[behind_run] == '=');
+                                  (behind_name < line.size() && line[behind_name] == '=');
     const StatementEffects effects =
         !may_have_effects ? StatementEffects{}
         : defines_label   ? statement_effects(line, statement)
-                          : statement_effects(line, statement, run_end);
+                          : statement_effects(line, statement, name_end);
     code.lists_value = effects.lists_value;
+    code.tests_condition = effects.tests_condition;
     code.moves_location = effects.moves_location;
     code.ends_program = effects.ends_program;
 
@@ -234,6 +242,18 @@ void take_as_value(std::string_view line, std::size_t behind_value, ScannedLine&
     drop_fields(code);
 }
 
+// Reads the fields and the source text again from index pos, behind the mark in the flag
+// column of the line's first number. Rare: kept out of the way of the usual line.
+[[gnu::noinline]] void read_behind_flag_mark(std::string_view line, std::size_t pos, ScannedLine& code)
+{
+    code.field_count = 0;
+    code.instruction = ScannedLine::kNoInstruction;
+    code.label.reset();
+    bool no_number = false;
+    const std::size_t source = read_more_fields(line, pos, 0, code, no_number);
+    read_source(line, source, no_number, code);
+}
+
 } // namespace
 
 void ListingScanner::scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const
@@ -246,32 +266,50 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
     std::size_t first = 0;
     const std::size_t source = read_fields(line, data, code, no_number, first);
     read_source(line, source, no_number, code);
-    if (code.kind == ScannedLine::Kind::kCodeLine)
-        settle_location(line, data, first, code);
+    if (code.kind != ScannedLine::Kind::kCodeLine)
+        return;
+    // A mark in the flag column of a value or of a word without its location belongs to
+    // that number, not to a location: the fields and the source text follow behind it.
+    const std::size_t behind = first + kWordDigits;
+    if (behind < line.size() && is_relocation_mark(line[behind]) && has_flag_column(line, data, first))
+        read_behind_flag_mark(line, behind + 1, code);
+    settle_location(line, data, first, code);
+}
+
+// Whether the first number, at index first, stands in DEC's flag-column shape: the line is
+// laid out with tabs in front of it, and a blank or a mark and then a tab or the line's end
+// follow it.
+bool ListingScanner::has_flag_column(std::string_view line, std::size_t data, std::size_t first)
+{
+    const std::size_t behind = first + kWordDigits;
+    if (behind >= line.size())
+        return false;
+    const std::size_t space_from = data == 0 ? 0 : data - 1;
+    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
+    return laid_out_with_tabs && (line[behind] == ' ' || is_relocation_mark(line[behind])) &&
+           (behind + 1 == line.size() || line[behind + 1] == '\t');
 }
 
 // DEC's layouts follow a location directly by a tab, and a word or value by its flag
 // column (a blank or a mark) and then a tab or the line's end. A line laid out with tabs
 // whose first number has a flag column lists no location: a number at the location
-// column is a word listed without it (.NLIST LOC), one further right a value. The
-// cross-assemblers' blanks cannot tell; there the statement decides.
+// column is a word listed without it (.NLIST LOC), one further right a value; so is one
+// that ends the line further right. The cross-assemblers' blanks cannot tell; there the
+// statement decides.
 void ListingScanner::settle_location(std::string_view line, std::size_t data, std::size_t first,
                                      ScannedLine& code) const
 {
     const std::size_t behind = first + kWordDigits;
-    if (behind < line.size() && line[behind] == '\t') {
+    if (behind < line.size() && line[behind] == '\t') { // a location, as nearly always
+        // NAME: X = 5 lists the label's location and X's value; a condition behind a
+        // location lists the code it makes.
         if (code.lists_value)
-            drop_fields(code); // NAME: X = 5 lists the label's location and X's value
+            drop_fields(code);
         return;
     }
-    const std::size_t space_from = data == 0 ? 0 : data - 1;
-    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
-    const bool flag_column = behind >= line.size() ||
-                             ((line[behind] == ' ' || is_relocation_mark(line[behind])) &&
-                              (behind + 1 == line.size() || line[behind + 1] == '\t'));
-    if (laid_out_with_tabs && flag_column) {
-        const std::size_t location_column = (data_column_ / kTabWidth + 1) * kTabWidth;
-        if (!code.lists_value && column_of(line, first) == location_column) {
+    const bool at_location_column = column_of(line, first) == (data_column_ / kTabWidth + 1) * kTabWidth;
+    if (has_flag_column(line, data, first)) {
+        if (!code.lists_value && !code.tests_condition && at_location_column) {
             code.kind = ScannedLine::Kind::kUnlocatedWords;
             ++code.field_count; // the word where the location would stand
             return;
@@ -279,8 +317,18 @@ void ListingScanner::settle_location(std::string_view line, std::size_t data, st
         take_as_value(line, behind, code);
         return;
     }
-    if (code.lists_value)
-        take_as_value(line, behind, code);
+    const std::size_t space_from = data == 0 ? 0 : data - 1;
+    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
+    if (laid_out_with_tabs && behind == line.size() && !at_location_column) {
+        take_as_value(line, behind, code); // a value whose flag column the line's end took
+        return;
+    }
+    if (laid_out_with_tabs) {
+        if (code.lists_value)
+            drop_fields(code);
+    } else if (code.lists_value || code.tests_condition) {
+        take_as_value(line, behind, code); // a condition lists the value it tests there
+    }
 }
 
 void ListingScanner::scan(std::string_view text, ScannedLine& out)

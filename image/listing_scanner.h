@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "image/listing_pieces.h"
 #include "image/pdp11_operands.h"
 
 // A word or byte field of a code line, its value cut to the 16 bits a word holds.
@@ -20,7 +21,7 @@ struct ListedField {
 struct ScannedLine {
     static constexpr std::uint16_t kNoInstruction = UINT16_MAX;
     // A field takes at least three characters of a line piece.
-    static constexpr std::size_t kMaxFields = 1023 / 3 + 1;
+    static constexpr std::size_t kMaxFields = ListingPieces::kPieceLimit / 3 + 1;
 
     enum class Kind : std::uint8_t {
         kNothing,         // a line that gives nothing: blank, a page header, a title
@@ -38,9 +39,10 @@ struct ScannedLine {
     // The location of a code line, the word of an operand line, the value a line lists.
     std::int32_t value = 0;
     // What the statement of a code line does: it lists a value rather than code (an
-    // assignment, a location assignment, .END, .REPT), it reserves space or may move the
-    // location (.BLKW, .EVEN, .PSECT, ...), it ends the program (.END).
+    // assignment, a location assignment, .END, .REPT), it tests a condition, it reserves
+    // space or may move the location (.BLKW, .EVEN, .PSECT, ...), it ends the program (.END).
     bool lists_value = false;
+    bool tests_condition = false; // .IF, .IIF: they list the value they test, or code
     bool moves_location = false;
     bool ends_program = false;
     // The label the code line defines, if any: a view into the scanned text.
@@ -80,6 +82,7 @@ private:
     void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
     // Decides whether the first number of a code line, read as its location, is one.
     void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
+    static bool has_flag_column(std::string_view line, std::size_t data, std::size_t first);
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
 };

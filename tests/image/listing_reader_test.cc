@@ -483,6 +483,20 @@ TEST(ListingReader, ValuesHiddenBytesAndUnlocatedWords)
           "       3 007000                         STACK = 7000", "       4        002000                  stack:\t.blkw\t3",
           "       5 002006 000001                  .word 1"},
          {{02006, 1}}, 0, 0, 0, 0},
+        {"an assignment to a name with an underscore",
+         {"       1                                .TITLE T", "       3 001000 012700  000005          start:  mov #5,r0",
+          "       4        000006                  lk_pri = 6", "       5 001004 000000                          halt"},
+         {{01000, 012700}, {01002, 5}, {01004, 0}}, 0, 0, 0, 0},
+        {"words without their locations, marked",
+         {dec, "      2\t000000G\t000002G\t000004G\t.WORD\tA,B,C", "      3\t001000\t000001 \t\t\t.WORD\t1"},
+         {{01000, 1}}, 0, 0, 3, 0},
+        {"a location alone, and a value alone in the word column",
+         {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t001002", "      4\t\t000005",
+          "      5\t001002\t000002 \t\t\t.WORD\t2"},
+         {{01000, 1}, {01002, 2}}, 0, 0, 0, 0},
+        {"DEC lists the code of a condition behind its location",
+         {dec, "      2\t001000\t000005 \t\t\t.IIF\tNE 1, .WORD 5", "      3\t001002\t000000 \t\t\tHALT"},
+         {{01000, 5}, {01002, 0}}, 0, 0, 0, 0},
         {".=.+10, .EVEN and .REPT move or count",
          {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001012 \t\t.=.+10", "      4\t001012\t   001 \t\t\t.BYTE\t1",
           "      5\t\t\t\t\t.EVEN", "      6\t\t000002 \t\t.REPT\t2", "      7\t001014\t000002 \t\t\t.WORD\t2"},
@@ -505,6 +519,22 @@ TEST(ListingReader, ValuesHiddenBytesAndUnlocatedWords)
                           "       4        002000                  stack:\t.blkw\t3"})
                   .label("stack"),
               02000);
+}
+
+// An instruction whose operand word the listing lacks stays open across a value line, so
+// the word is counted as lacking, not as a byte the listing does not show.
+TEST(ListingReader, LackingOperandWordsAreCountedAcrossValueLines)
+{
+    const std::string dec = "      1\t\t\t\t.TITLE\tT";
+    for (const auto& lines : {std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0",
+                                                         "      3\t\t001000 \t\t.END\tSTART"},
+                              std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0",
+                                                         "      3\t\t000005 \tX\t=\t5",
+                                                         "      4\t001004\t000000 \t\t\tHALT"}}) {
+        const ReadResult r = read_lines(lines);
+        EXPECT_EQ(r.lacking, 1u);
+        EXPECT_EQ(r.hidden, 0u);
+    }
 }
 
 // The start that .END names: listed without a mark only.
