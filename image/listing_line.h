@@ -205,14 +205,19 @@ struct StatementEffects {
     bool moves_location = false;
     bool ends_program = false; // .END
 };
-// Position just behind the run of characters of a symbol's name that starts at pos: label
-// characters and '_', which the cross-assemblers allow in names.
-constexpr std::size_t symbol_run_end(std::string_view line, std::size_t pos)
+// Position behind the characters of a symbol's name from pos on: label characters and '_',
+// which the cross-assemblers allow in names.
+constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 {
-    pos = label_run_end(line, pos);
     while (pos < line.size() && (line[pos] == '_' || is_label_char(line[pos])))
         ++pos;
     return pos;
+}
+
+// Position just behind the run of characters of a symbol's name that starts at pos.
+constexpr std::size_t symbol_run_end(std::string_view line, std::size_t pos)
+{
+    return symbol_chars_end(line, label_run_end(line, pos));
 }
 
 // The effects of the statement that begins at pos (see statement_start), whose name (see

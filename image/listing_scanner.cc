@@ -190,9 +190,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     const std::size_t statement = defines_label ? statement_start(line, run_end + 1) : source;
     // Most statements are instructions: neither directives nor assignments. (A symbol's
     // name may hold '_' too, which a label's may not.)
-    std::size_t name_end = run_end;
-    while (name_end < line.size() && (line[name_end] == '_' || is_label_char(line[name_end])))
-        ++name_end;
+    const std::size_t name_end = symbol_chars_end(line, run_end);
     std::size_t behind_name = name_end;
     while (behind_name < line.size() && is_blank_or_tab(line[behind_name]))
         ++behind_name;
@@ -284,10 +282,16 @@ bool ListingScanner::has_flag_column(std::string_view line, std::size_t data, st
     const std::size_t behind = first + kWordDigits;
     if (behind >= line.size())
         return false;
-    const std::size_t space_from = data == 0 ? 0 : data - 1;
-    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
-    return laid_out_with_tabs && (line[behind] == ' ' || is_relocation_mark(line[behind])) &&
+    return laid_out_with_tabs(line, data, first) && (line[behind] == ' ' || is_relocation_mark(line[behind])) &&
            (behind + 1 == line.size() || line[behind + 1] == '\t');
+}
+
+// Whether a tab stands in front of the first number, at index first, from the data
+// column's index data on (or the character before it, where the column lies in a tab).
+bool ListingScanner::laid_out_with_tabs(std::string_view line, std::size_t data, std::size_t first)
+{
+    const std::size_t space_from = data == 0 ? 0 : data - 1;
+    return line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
 }
 
 // DEC's layouts follow a location directly by a tab, and a word or value by its flag
@@ -317,13 +321,12 @@ void ListingScanner::settle_location(std::string_view line, std::size_t data, st
         take_as_value(line, behind, code);
         return;
     }
-    const std::size_t space_from = data == 0 ? 0 : data - 1;
-    const bool laid_out_with_tabs = line.substr(space_from, first - space_from).find('\t') != std::string_view::npos;
-    if (laid_out_with_tabs && behind == line.size() && !at_location_column) {
+    const bool with_tabs = laid_out_with_tabs(line, data, first);
+    if (with_tabs && behind == line.size() && !at_location_column) {
         take_as_value(line, behind, code); // a value whose flag column the line's end took
         return;
     }
-    if (laid_out_with_tabs) {
+    if (with_tabs) {
         if (code.lists_value)
             drop_fields(code);
     } else if (code.lists_value || code.tests_condition) {

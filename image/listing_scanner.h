@@ -83,6 +83,7 @@ private:
     // Decides whether the first number of a code line, read as its location, is one.
     void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
     static bool has_flag_column(std::string_view line, std::size_t data, std::size_t first);
+    static bool laid_out_with_tabs(std::string_view line, std::size_t data, std::size_t first);
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
 };
