@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -41,8 +42,6 @@ constexpr WordRange kOneOperandInstructions[] = {
     {kFirstFloatingOperate, 0177777}, // floating point
 };
 
-// The rules above, looked up rather than tested one by one: instruction words are random
-// data to the processor, and a chain of tests on them guesses wrong at every other step.
 // Each range holds whole blocks of 0100 words, the words of one operand field.
 constexpr unsigned kBlockWords = 0100;
 constexpr unsigned kBlocks = 0200000 / kBlockWords;
@@ -65,27 +64,49 @@ constexpr std::array<OperandWord, 0100> kOperandWords = [] {
     return words;
 }();
 
-void add_operand(OperandWords& words, unsigned field)
+constexpr void add_operand(OperandWords& words, unsigned field)
 {
     const OperandWord word = kOperandWords[field & 077];
     words.pc_relative |= static_cast<unsigned>(word == OperandWord::pc_relative) << words.count;
     words.count += word != OperandWord::none;
 }
 
-} // namespace
-
-OperandWords operand_words(std::uint16_t instruction)
+constexpr OperandWords decode(unsigned word)
 {
-    const unsigned word = instruction;
     const unsigned opcode = (word >> 12) & 07;
     const bool two_operands = opcode >= 1 && opcode <= 6; // MOV ... ADD, their byte forms, SUB
     const bool one_operand = kOneOperandBlocks[word / kBlockWords];
-    // Both fields are looked at whatever the instruction is, without a branch on it: a field
-    // that is no operand counts as register 0, which puts no word behind the instruction.
+    // A field that is no operand counts as register 0, which puts no word behind the
+    // instruction.
     constexpr unsigned kNoOperand = 0;
     static_assert(kOperandWords[kNoOperand] == OperandWord::none);
     OperandWords words;
     add_operand(words, two_operands ? (word >> 6) & 077 : kNoOperand);
     add_operand(words, two_operands || one_operand ? word & 077 : kNoOperand);
+    return words;
+}
+
+// Every instruction word decoded once, when the program is compiled: the count of its
+// extension words in bits 0-1, which of them are PC-relative in bits 2-3. One lookup per
+// instruction of a listing, where decoding takes a few dozen steps.
+constexpr unsigned kPcRelativeShift = 2;
+static_assert(OperandWords::kMaxWords < (1 << kPcRelativeShift));
+constexpr std::array<std::uint8_t, 0200000> kDecodedWords = [] {
+    std::array<std::uint8_t, 0200000> decoded{};
+    for (unsigned word = 0; word < decoded.size(); ++word) {
+        const OperandWords words = decode(word);
+        decoded[word] = static_cast<std::uint8_t>(words.count | words.pc_relative << kPcRelativeShift);
+    }
+    return decoded;
+}();
+
+} // namespace
+
+OperandWords operand_words(std::uint16_t instruction)
+{
+    const unsigned decoded = kDecodedWords[instruction];
+    OperandWords words;
+    words.count = static_cast<int>(decoded & ((1u << kPcRelativeShift) - 1));
+    words.pc_relative = decoded >> kPcRelativeShift;
     return words;
 }
