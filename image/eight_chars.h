@@ -94,4 +94,19 @@ constexpr long octal_value(std::uint64_t chars, std::size_t count)
     return static_cast<long>(v);
 }
 
+// The same for six and for three digits, in fewer steps: each two neighbouring digits of
+// six are joined into one byte pair, and one multiplication adds the pairs (or the three
+// digits) at their places, all into bits that no other product of it reaches.
+constexpr long six_digits_value(std::uint64_t chars)
+{
+    const std::uint64_t digits = chars & 0x070707070707;
+    const std::uint64_t pairs = (digits * 8 + (digits >> 8)) & 0x003F003F003F;
+    return static_cast<long>(((pairs * 0x100000400001) >> 32) & 0777777);
+}
+constexpr long three_digits_value(std::uint64_t chars)
+{
+    const std::uint64_t digits = chars & 0x070707;
+    return static_cast<long>(((digits * 0x400801) >> 16) & 0777);
+}
+
 } // namespace eight_chars

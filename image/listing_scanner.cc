@@ -73,8 +73,8 @@ inline std::size_t read_more_fields(std::string_view line, std::size_t pos, std:
 // The character at index k (0 to 7) of eight characters.
 constexpr char char_of(std::uint64_t chars, int k) { return static_cast<char>(chars >> (8 * k)); }
 
-// The value of six octal digits that begin the eight characters (see eight_chars::octal_value).
-constexpr long six_digit_value(std::uint64_t chars) { return eight_chars::octal_value(chars, kWordDigits); }
+// The value of six octal digits that begin the eight characters.
+constexpr long six_digit_value(std::uint64_t chars) { return eight_chars::six_digits_value(chars); }
 
 // Masks of eight characters: the bits that are the same in all octal digits (0x30 to 0x37)
 // in their first six, or blanks in the first three and octal digits in the next three.
@@ -100,7 +100,7 @@ constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSi
         if (code.instruction == ScannedLine::kNoInstruction)
             code.instruction = index;
     } else if ((chars & kBlanksAndDigitsMask) == kBlanksAndDigits) {
-        field.value = low_word(eight_chars::octal_value(chars >> 24, kByteDigits));
+        field.value = low_word(eight_chars::three_digits_value(chars >> 24));
         field.width = kByteDigits;
     } else {
         return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +67,22 @@ TEST(EightChars, OctalValuesOfTheLeadingDigits)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(eight_chars::octal_value(eight_chars::read(c.text), c.count), c.value);
     }
+}
+
+TEST(EightChars, SixAndThreeDigitsValuesEqualTheGeneralOnes)
+{
+    // Every digit in every place, and what follows the digits never counts.
+    for (const char* tail : {"  ", "'\t", "\377\377"}) {
+        for (unsigned value = 0; value < 01000000; value += 0111 + value % 7) {
+            char text[9] = {};
+            std::snprintf(text, sizeof text, "%06o%s", value, tail);
+            const std::uint64_t chars = eight_chars::read(text);
+            ASSERT_EQ(eight_chars::six_digits_value(chars), eight_chars::octal_value(chars, 6)) << text;
+            ASSERT_EQ(eight_chars::three_digits_value(chars), eight_chars::octal_value(chars, 3)) << text;
+        }
+    }
+    EXPECT_EQ(eight_chars::six_digits_value(eight_chars::read("777777\t\t")), 0777777);
+    EXPECT_EQ(eight_chars::three_digits_value(eight_chars::read("777 ....")), 0777);
 }
 
 } // namespace
