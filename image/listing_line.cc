@@ -102,14 +102,14 @@ std::size_t numbered_line_data(std::string_view line, std::size_t data_column)
     const char behind = line[data_column];
     if (behind != ' ' && behind != '\t')
         return 0;
+    // In front of the data column, a flag for each character: blanks, then digits, at least
+    // one of each (a blank below the lowest digit, a digit above the highest blank).
     const std::uint64_t first = eight_chars::read(line.data());
-    const std::size_t blanks = eight_chars::leading_blanks(first);
-    if (blanks == 0 || blanks >= data_column)
-        return 0;
-    // Digits from behind the blanks (fewer than 8) up to the data column (1 to 8).
-    const std::uint64_t wanted = eight_chars::kHighBits & (~std::uint64_t{0} >> (64 - 8 * data_column)) &
-                                 ~((std::uint64_t{1} << (8 * blanks)) - 1);
-    return (eight_chars::between(first, '0', '9') & wanted) == wanted ? data_column : 0;
+    const std::uint64_t in_front = eight_chars::kHighBits >> (64 - 8 * data_column);
+    const std::uint64_t blanks = eight_chars::equal_to(first, ' ') & in_front;
+    const std::uint64_t digits = eight_chars::between(first, '0', '9') & in_front;
+    const std::uint64_t lowest_digit = digits & (~digits + 1);
+    return (blanks | digits) == in_front && (blanks & 0x80) != 0 && blanks < lowest_digit ? data_column : 0;
 }
 
 bool is_numbered_line(std::string_view line)
