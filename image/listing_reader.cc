@@ -231,10 +231,12 @@ void ListingReader::note_store(std::size_t cell, std::uint16_t value, std::uint8
 
 void ListingReader::note_store_again(std::uint8_t& note, std::size_t cell, std::uint16_t value, std::uint8_t halves)
 {
+    if ((note & kCountedOverwritten) != 0)
+        return; // each word counts once
     const unsigned differs = memory_.cell(cell).value ^ value;
     const auto changed = static_cast<std::uint8_t>(((differs & 0x00FF) != 0 ? kLowByteStored : 0) |
                                                    ((differs & 0xFF00) != 0 ? kHighByteStored : 0));
-    if ((note & halves & changed) != 0 && (note & kCountedOverwritten) == 0) {
+    if ((note & halves & changed) != 0) {
         note |= kCountedOverwritten;
         const auto word_address = static_cast<long>(cell * kWordBytes);
         if (overwritten_words_ == 0 || word_address < first_overwritten_address_)

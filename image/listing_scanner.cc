@@ -85,27 +85,33 @@ constexpr std::uint64_t kBlanksAndDigits = 0x303030202020;
 
 constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSixDigitsMask) == kSixDigits; }
 
+// The last two of the eight characters of an unmarked field of DEC's wide layout: a blank
+// and a tab.
+constexpr std::uint64_t kUnmarkedFieldEnd = std::uint64_t{'\t'} << 8 | ' ';
+
 // Takes one field of DEC's wide layout from the eight characters of its tab stop: six
 // characters (a word, or a byte behind three blanks), a blank or a mark, and a tab. False
-// when they are no such field. Inlined: it runs for nearly every field of a listing.
-[[gnu::always_inline]] inline bool take_tab_stop_field(std::uint64_t chars, std::uint16_t& index, ScannedLine& code)
+// when they are no such field. The index of the first word field is kept in instruction.
+// Inlined: it runs for nearly every field of a listing.
+[[gnu::always_inline]] inline bool take_tab_stop_field(std::uint64_t chars, std::uint16_t& index,
+                                                       std::uint16_t& instruction, ScannedLine& code)
 {
-    const char mark = char_of(chars, 6);
-    if (char_of(chars, 7) != '\t' || (mark != ' ' && !is_relocation_mark(mark)))
-        return false;
-    ListedField field{0, 0, mark == ' ' ? '\0' : mark};
+    char mark = '\0';
+    if (const std::uint64_t end = chars >> 48; end != kUnmarkedFieldEnd) { // marked, or no field
+        mark = static_cast<char>(end);
+        if (end >> 8 != '\t' || !is_relocation_mark(mark))
+            return false;
+    }
     if (begins_with_six_digits(chars)) {
-        field.value = low_word(six_digit_value(chars));
-        field.width = kWordDigits;
-        if (code.instruction == ScannedLine::kNoInstruction)
-            code.instruction = index;
+        code.fields[index] = ListedField{low_word(six_digit_value(chars)), kWordDigits, mark};
+        if (instruction == ScannedLine::kNoInstruction)
+            instruction = index;
     } else if ((chars & kBlanksAndDigitsMask) == kBlanksAndDigits) {
-        field.value = low_word(eight_chars::three_digits_value(chars >> 24));
-        field.width = kByteDigits;
+        code.fields[index] = ListedField{low_word(eight_chars::three_digits_value(chars >> 24)), kByteDigits, mark};
     } else {
         return false;
     }
-    code.fields[index++] = field;
+    ++index;
     return true;
 }
 
@@ -114,18 +120,22 @@ constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSi
 // without the blank and the tab.
 std::size_t read_tab_stop_fields(std::string_view line, std::size_t pos, std::uint16_t& index, ScannedLine& code)
 {
+    std::uint16_t instruction = code.instruction;
     for (; pos + 8 <= line.size(); pos += 8) {
-        if (!take_tab_stop_field(eight_chars::read(line.data() + pos), index, code))
+        if (!take_tab_stop_field(eight_chars::read(line.data() + pos), index, instruction, code)) {
+            code.instruction = instruction;
             return pos;
+        }
     }
     const std::size_t rest = line.size() - pos;
     if (rest == kWordDigits || rest == kWordDigits + 1) {
         // As if a blank, when no mark ends the line, and a tab followed.
         char stop[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', '\t'};
         line.copy(stop, rest, pos);
-        if (take_tab_stop_field(eight_chars::read(stop), index, code))
-            return line.size();
+        if (take_tab_stop_field(eight_chars::read(stop), index, instruction, code))
+            pos = line.size();
     }
+    code.instruction = instruction;
     return pos;
 }
 
