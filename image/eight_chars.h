@@ -21,8 +21,9 @@ constexpr std::uint64_t char_at(const char* text, int i)
     return std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
 }
 
-// The eight characters from text on (which compilers read with one load).
-constexpr std::uint64_t read(const char* text)
+// The eight characters from text on (which compilers read with one load, inlined always:
+// a call would cost more than the load).
+[[gnu::always_inline]] constexpr std::uint64_t read(const char* text)
 {
     return char_at(text, 0) | char_at(text, 1) | char_at(text, 2) | char_at(text, 3) | char_at(text, 4) |
            char_at(text, 5) | char_at(text, 6) | char_at(text, 7);
