@@ -196,7 +196,8 @@ void ListingReader::store_fields(const ScannedLine& line)
 // address behind the words before it.
 void ListingReader::store_extension_word(OpenInstruction& open, const ListedField& field)
 {
-    store_field(open.next_address, field, open.operands.is_pc_relative(open.next_operand));
+    // Only a relocatable word may be a PC-relative index word listed as its target.
+    store_field(open.next_address, field, field.mark == '\'' && open.operands.is_pc_relative(open.next_operand));
     open.next_address += field_bytes(field.width);
     ++open.next_operand;
 }
