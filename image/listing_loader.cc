@@ -88,7 +88,9 @@ private:
 enum class ReadResult { kRead, kFailed, kNoNumberedLine };
 
 // Scans and stores the listing piece by piece, up to its end or its symbol table section.
-ReadResult read_listing(int fd, ListingReader& reader)
+// Everything the loop calls is compiled into it, which takes fewer instructions a line
+// than calling the scanner's and the reader's steps.
+[[gnu::flatten]] ReadResult read_listing(int fd, ListingReader& reader)
 {
     ListingPieces pieces(fd);
     ListingScanner scanner;

@@ -51,13 +51,15 @@ std::size_t ListingReader::lacking_operand_words() const
 
 void ListingReader::read(const ScannedLine& line, std::size_t file_line)
 {
+    if (line.kind == ScannedLine::Kind::kCodeLine) [[likely]] { // nearly every line of a listing
+        read_code_line(line, file_line);
+        after_unlocated_words_ = false;
+        return;
+    }
     switch (line.kind) {
     case ScannedLine::Kind::kOperandWord:
         read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
         return;
-    case ScannedLine::Kind::kCodeLine:
-        read_code_line(line, file_line);
-        break;
     case ScannedLine::Kind::kValue:
         if (line.ends_program && line.mark == '\0' && !listed_end_)
             listed_end_ = line.value;
@@ -73,6 +75,7 @@ void ListingReader::read(const ScannedLine& line, std::size_t file_line)
         break;
     case ScannedLine::Kind::kNothing:
         return; // page headers and blank lines stand anywhere, between an instruction and its operands too
+    case ScannedLine::Kind::kCodeLine: // read above
     case ScannedLine::Kind::kSymbolTable:
         break;
     }
