@@ -64,47 +64,70 @@ constexpr std::array<OperandWord, 0100> kOperandWords = [] {
     return words;
 }();
 
-constexpr void add_operand(OperandWords& words, unsigned field)
+constexpr void add_operand(OperandWords& words, OperandWord word)
 {
-    const OperandWord word = kOperandWords[field & 077];
     words.pc_relative |= static_cast<unsigned>(word == OperandWord::pc_relative) << words.count;
     words.count += word != OperandWord::none;
 }
 
-constexpr OperandWords decode(unsigned word)
-{
-    const unsigned opcode = (word >> 12) & 07;
-    const bool two_operands = opcode >= 1 && opcode <= 6; // MOV ... ADD, their byte forms, SUB
-    const bool one_operand = kOneOperandBlocks[word / kBlockWords];
-    // A field that is no operand counts as register 0, which puts no word behind the
-    // instruction.
-    constexpr unsigned kNoOperand = 0;
-    static_assert(kOperandWords[kNoOperand] == OperandWord::none);
-    OperandWords words;
-    add_operand(words, two_operands ? (word >> 6) & 077 : kNoOperand);
-    add_operand(words, two_operands || one_operand ? word & 077 : kNoOperand);
-    return words;
-}
+// What the instructions of a block put behind them apart from their last operand field,
+// the same for all the words of the block: nothing at all, or the last field's word behind
+// no source word, behind a plain one or behind a PC-relative one.
+enum BlockKind : std::uint8_t {
+    kNoOperandWords,
+    kLastFieldOnly,
+    kBehindPlainSource,
+    kBehindPcRelativeSource,
+    kKindsOfBlocks,
+};
 
-// Every instruction word decoded once, when the program is compiled: the count of its
-// extension words in bits 0-1, which of them are PC-relative in bits 2-3. One lookup per
-// instruction of a listing, where decoding takes a few dozen steps.
+constexpr std::array<BlockKind, kBlocks> kBlockKinds = [] {
+    std::array<BlockKind, kBlocks> kinds{};
+    for (unsigned block = 0; block < kBlocks; ++block) {
+        const unsigned opcode = (block >> 6) & 07;
+        const bool two_operands = opcode >= 1 && opcode <= 6; // MOV ... ADD, their byte forms, SUB
+        const OperandWord source = two_operands ? kOperandWords[block & 077] : OperandWord::none;
+        kinds[block] = source == OperandWord::plain                 ? kBehindPlainSource
+                       : source == OperandWord::pc_relative         ? kBehindPcRelativeSource
+                       : two_operands || kOneOperandBlocks[block] ? kLastFieldOnly
+                                                                  : kNoOperandWords;
+    }
+    return kinds;
+}();
+
+// The decoded words of each kind of block and each last field's word: the count of
+// extension words in bits 0-1, which of them are PC-relative in bits 2-3. Instruction words
+// are random data to the processor: two lookups and a third decode them without a branch
+// that could guess wrong.
 constexpr unsigned kPcRelativeShift = 2;
 static_assert(OperandWords::kMaxWords < (1 << kPcRelativeShift));
-constexpr std::array<std::uint8_t, 0200000> kDecodedWords = [] {
-    std::array<std::uint8_t, 0200000> decoded{};
-    for (unsigned word = 0; word < decoded.size(); ++word) {
-        const OperandWords words = decode(word);
-        decoded[word] = static_cast<std::uint8_t>(words.count | words.pc_relative << kPcRelativeShift);
+constexpr unsigned kFieldWords = 3; // none, plain, pc_relative
+constexpr std::array<std::uint8_t, kKindsOfBlocks * kFieldWords> kDecoded = [] {
+    std::array<std::uint8_t, kKindsOfBlocks * kFieldWords> decoded{};
+    for (unsigned kind = 0; kind < kKindsOfBlocks; ++kind) {
+        for (unsigned last = 0; last < kFieldWords; ++last) {
+            OperandWords words;
+            if (kind == kBehindPlainSource)
+                add_operand(words, OperandWord::plain);
+            if (kind == kBehindPcRelativeSource)
+                add_operand(words, OperandWord::pc_relative);
+            if (kind != kNoOperandWords)
+                add_operand(words, static_cast<OperandWord>(last));
+            decoded[kind * kFieldWords + last] =
+                static_cast<std::uint8_t>(words.count | words.pc_relative << kPcRelativeShift);
+        }
     }
     return decoded;
 }();
+static_assert(static_cast<unsigned>(OperandWord::pc_relative) == kFieldWords - 1);
 
 } // namespace
 
 OperandWords operand_words(std::uint16_t instruction)
 {
-    const unsigned decoded = kDecodedWords[instruction];
+    const unsigned kind = kBlockKinds[instruction / kBlockWords];
+    const auto last = static_cast<unsigned>(kOperandWords[instruction & 077]);
+    const unsigned decoded = kDecoded[kind * kFieldWords + last];
     OperandWords words;
     words.count = static_cast<int>(decoded & ((1u << kPcRelativeShift) - 1));
     words.pc_relative = decoded >> kPcRelativeShift;
