@@ -270,6 +270,8 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
     code.operands = {};
     code.instruction = ScannedLine::kNoInstruction;
     code.field_count = 0;
+    if (scan_wide_code_line(line, data, code))
+        return;
     bool no_number = false;
     std::size_t first = 0;
     const std::size_t source = read_fields(line, data, code, no_number, first);
@@ -282,6 +284,35 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
     if (behind < line.size() && is_relocation_mark(line[behind]) && has_flag_column(line, data, first))
         read_behind_flag_mark(line, behind + 1, code);
     settle_location(line, data, first, code);
+}
+
+// The usual line of DEC's wide layout, read as the general rules read it: the data column
+// in a tab, a location and a tab, fields in their tab stops, then the source text, which
+// begins with no number. False for any other line, which the general rules then read
+// afresh.
+bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code)
+{
+    const std::size_t at = data + 1;
+    if (at + 8 > line.size() || line[data] != '\t')
+        return false;
+    const std::uint64_t chars = eight_chars::read(line.data() + at);
+    if (!begins_with_six_digits(chars) || char_of(chars, 6) != '\t')
+        return false;
+    std::uint16_t index = 0;
+    const std::size_t source = skip_field_space(line, read_tab_stop_fields(line, at + 7, index, code));
+    if (!no_number_at(line, source)) {
+        code.instruction = ScannedLine::kNoInstruction; // as it was
+        return false;
+    }
+    code.kind = ScannedLine::Kind::kCodeLine;
+    code.value = static_cast<std::int32_t>(six_digit_value(chars));
+    code.field_count = index;
+    read_source(line, source, true, code);
+    // The tab behind the location leaves the statement to decide whether the fields are
+    // code (see settle_location).
+    if (code.lists_value)
+        drop_fields(code);
+    return true;
 }
 
 // Whether the first number, at index first, stands in DEC's flag-column shape: the line is

@@ -80,6 +80,8 @@ public:
 private:
     // Scans the code line from index data, where its data column lies.
     void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
+    // Scans the usual line of DEC's wide layout, or tells that it is none.
+    static bool scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code);
     // Decides whether the first number of a code line, read as its location, is one.
     void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
     static bool has_flag_column(std::string_view line, std::size_t data, std::size_t first);
