@@ -6,9 +6,9 @@
 
 // Eight characters of a line held as one number, the first in the lowest byte whatever the
 // machine's byte order, and classified all at once: how many of them, from the first on,
-// are octal digits or label characters. A scan thus steps over a run of up to eight
+// are octal digits, blanks or decimal digits. A scan thus steps over a run of up to eight
 // characters without a test per character, and without the guess at the end of the run
-// that the processor gets wrong whenever runs differ in length, as labels and fields do.
+// that the processor gets wrong whenever runs differ in length, as fields do.
 // The classes are those of common/ascii.h; bytes above 127 belong to none.
 namespace eight_chars {
 
@@ -75,13 +75,6 @@ constexpr std::size_t leading_spaces(std::uint64_t chars)
 constexpr std::size_t leading_blanks(std::uint64_t chars) { return leading(equal_to(chars, ' ')); }
 
 constexpr std::size_t leading_decimal_digits(std::uint64_t chars) { return leading(between(chars, '0', '9')); }
-
-// Letters of either case, digits, '$' and '.'.
-constexpr std::size_t leading_label_chars(std::uint64_t chars)
-{
-    return leading(between(chars, 'A', 'Z') | between(chars, 'a', 'z') | between(chars, '0', '9') |
-                   equal_to(chars, '$') | equal_to(chars, '.'));
-}
 
 // The value of the first count (1 to 8) characters, which are octal digits.
 constexpr long octal_value(std::uint64_t chars, std::size_t count)

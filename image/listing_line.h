@@ -181,7 +181,11 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
-    return run_end<eight_chars::leading_label_chars, is_label_char>(line, pos);
+    // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
+    // eight characters.
+    while (pos < line.size() && is_label_char(line[pos]))
+        ++pos;
+    return pos;
 }
 
 // Where the statement of the text from pos begins: behind blanks and label definitions

@@ -186,11 +186,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
 [[gnu::always_inline]] inline void read_source(std::string_view line, std::size_t source, bool no_number,
                                                ScannedLine& code)
 {
-    // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
-    // eight characters.
-    std::size_t run_end = source;
-    while (run_end < line.size() && is_label_char(line[run_end]))
-        ++run_end;
+    const std::size_t run_end = label_run_end(line, source);
     const bool defines_label = run_end < line.size() && line[run_end] == ':';
     // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
     if (no_number && defines_label && !(run_end > source && (line[source] == '8' || line[source] == '9')))

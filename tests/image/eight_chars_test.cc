@@ -11,8 +11,6 @@
 
 namespace {
 
-bool is_label_char(char c) { return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.'; }
-
 template <typename CharClass>
 std::size_t leading_one_by_one(const std::string& text, CharClass in_class)
 {
@@ -45,7 +43,6 @@ TEST(EightChars, RunsAreCountedAsCharacterByCharacter)
         SCOPED_TRACE(::testing::PrintToString(text));
         const std::uint64_t chars = eight_chars::read(text.data());
         ASSERT_EQ(eight_chars::leading_octal_digits(chars), leading_one_by_one(text, ascii::is_octal_digit));
-        ASSERT_EQ(eight_chars::leading_label_chars(chars), leading_one_by_one(text, is_label_char));
         ASSERT_EQ(eight_chars::leading_spaces(chars), leading_one_by_one(text, ascii::is_space));
         ASSERT_EQ(eight_chars::leading_blanks(chars), leading_one_by_one(text, [](char c) { return c == ' '; }));
         ASSERT_EQ(eight_chars::leading_decimal_digits(chars), leading_one_by_one(text, ascii::is_decimal_digit));
