@@ -194,18 +194,24 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
 
     // Behind the fields stands no white space: the text begins with the run, or the line ends.
     const std::size_t statement = defines_label ? statement_start(line, run_end + 1) : source;
-    // Most statements are instructions: neither directives nor assignments. (A symbol's
-    // name may hold '_' too, which a label's may not.)
-    const std::size_t name_end = symbol_chars_end(line, run_end);
-    std::size_t behind_name = name_end;
-    while (behind_name < line.size() && is_blank_or_tab(line[behind_name]))
-        ++behind_name;
-    const bool may_have_effects = defines_label || (source < line.size() && line[source] == '.') ||
-                                  (behind_name < line.size() && line[behind_name] == '=');
-    const StatementEffects effects =
-        !may_have_effects ? StatementEffects{}
-        : defines_label   ? statement_effects(line, statement)
-                          : statement_effects(line, statement, name_end);
+    // Only a statement behind a label, a directive or an assignment can have effects; most
+    // statements are instructions, and are told apart at their first character or behind
+    // their name. (A symbol's name may hold '_' too, which a label's may not.)
+    StatementEffects effects;
+    if (defines_label) {
+        effects = statement_effects(line, statement);
+    } else {
+        const std::size_t name_end = symbol_chars_end(line, run_end);
+        if (source < line.size() && line[source] == '.') {
+            effects = statement_effects(line, statement, name_end); // a directive
+        } else {
+            std::size_t behind_name = name_end;
+            while (behind_name < line.size() && is_blank_or_tab(line[behind_name]))
+                ++behind_name;
+            if (behind_name < line.size() && line[behind_name] == '=') // an assignment
+                effects = statement_effects(line, statement, name_end);
+        }
+    }
     code.lists_value = effects.lists_value;
     code.tests_condition = effects.tests_condition;
     code.moves_location = effects.moves_location;
