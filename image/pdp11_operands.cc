@@ -96,9 +96,7 @@ constexpr std::array<BlockKind, kBlocks> kBlockKinds = [] {
 }();
 
 // The decoded words of each kind of block and each last field's word: the count of
-// extension words in bits 0-1, which of them are PC-relative in bits 2-3. Instruction words
-// are random data to the processor: two lookups and a third decode them without a branch
-// that could guess wrong.
+// extension words in bits 0-1, which of them are PC-relative in bits 2-3.
 constexpr unsigned kPcRelativeShift = 2;
 static_assert(OperandWords::kMaxWords < (1 << kPcRelativeShift));
 constexpr unsigned kFieldWords = 3; // none, plain, pc_relative
@@ -121,13 +119,28 @@ constexpr std::array<std::uint8_t, kKindsOfBlocks * kFieldWords> kDecoded = [] {
 }();
 static_assert(static_cast<unsigned>(OperandWord::pc_relative) == kFieldWords - 1);
 
+// Every instruction word decoded so once, when the program is compiled: one lookup per
+// instruction of a listing, and no branch on the word, which is random data to the
+// processor. (A plain array: filling it takes fewer steps of the compiler's constant
+// evaluation, which clang limits, than a std::array does.)
+struct DecodedWords {
+    std::uint8_t of[0200000];
+};
+constexpr DecodedWords kDecodedWords = [] {
+    DecodedWords decoded{};
+    for (unsigned block = 0; block < kBlocks; ++block) {
+        const unsigned kind = kBlockKinds[block] * kFieldWords;
+        for (unsigned field = 0; field < kBlockWords; ++field)
+            decoded.of[block * kBlockWords + field] = kDecoded[kind + static_cast<unsigned>(kOperandWords[field])];
+    }
+    return decoded;
+}();
+
 } // namespace
 
 OperandWords operand_words(std::uint16_t instruction)
 {
-    const unsigned kind = kBlockKinds[instruction / kBlockWords];
-    const auto last = static_cast<unsigned>(kOperandWords[instruction & 077]);
-    const unsigned decoded = kDecoded[kind * kFieldWords + last];
+    const unsigned decoded = kDecodedWords.of[instruction];
     OperandWords words;
     words.count = static_cast<int>(decoded & ((1u << kPcRelativeShift) - 1));
     words.pc_relative = decoded >> kPcRelativeShift;
