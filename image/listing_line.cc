@@ -231,9 +231,13 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
         effects.moves_location = is(".ODD"sv);
         break;
     case 'A':
+        effects.moves_location = is(".ASECT"sv);
+        break;
     case 'C':
+        effects.moves_location = is(".CSECT"sv);
+        break;
     case 'P':
-        effects.moves_location = is(".ASECT"sv) || is(".CSECT"sv) || is(".PSECT"sv);
+        effects.moves_location = is(".PSECT"sv);
         break;
     case 'S':
         effects.moves_location = is(".SAVE"sv);
