@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/listing_line.h"
 
@@ -19,14 +24,40 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 constexpr std::size_t kPage = 4096;
 static_assert(ListingPieces::kPieceLimit < kPage);
 
+// Room behind a block for the last 16 bytes the line feed search reads at once.
+constexpr std::size_t kSearchSlack = 16;
+
+// The first line feed among the size bytes from text on, or nullptr; the 16 bytes from
+// any of them on must be readable. Sixteen bytes are compared at once, with the vector
+// instructions every x86-64 processor has: a line is passed in a few steps, and in the
+// same steps on every such processor.
+const char* find_line_feed(const char* text, std::size_t size)
+{
+#if defined(__SSE2__)
+    const __m128i line_feeds = _mm_set1_epi8('\n');
+    for (std::size_t at = 0; at < size; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds)));
+            found != 0) {
+            const std::size_t index = at + static_cast<std::size_t>(std::countr_zero(found));
+            return index < size ? text + index : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(text, '\n', size));
+#endif
+}
+
 } // namespace
 
-ListingPieces::ListingPieces(int fd) : fd_(fd), storage_(new char[2 * kPage + kBlockSize])
+ListingPieces::ListingPieces(int fd) : fd_(fd), storage_(new char[2 * kPage + kBlockSize + kSearchSlack])
 {
     const auto base = reinterpret_cast<std::uintptr_t>(storage_.get());
     const std::uintptr_t aligned = (base + 2 * kPage - 1) / kPage * kPage;
     block_ = storage_.get() + (aligned - base);
     begin_ = end_ = nul_ = block_;
+    std::memset(end_, 0, kSearchSlack);
 }
 
 ListingPieces::~ListingPieces() = default;
@@ -51,13 +82,13 @@ bool ListingPieces::refill()
         got = ::read(fd_, block_, kBlockSize);
     while (got < 0 && errno == EINTR);
     begin_ = front;
+    end_ = block_ + (got > 0 ? got : 0);
+    std::memset(end_, 0, kSearchSlack); // read by the line feed search, never handed out
     if (got <= 0) {
-        end_ = block_;
         at_end_ = true;
         failed_ = got < 0;
         return false;
     }
-    end_ = block_ + got;
     nul_ = begin_ + first_nul(0);
     return true;
 }
@@ -66,10 +97,10 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
 {
     for (;;) {
         const auto available = static_cast<std::size_t>(end_ - begin_);
-        const void* newline = std::memchr(begin_, '\n', std::min(available, kPieceLimit));
+        const char* const newline = find_line_feed(begin_, std::min(available, kPieceLimit));
         std::size_t size = 0;
         if (newline != nullptr) {
-            size = static_cast<std::size_t>(static_cast<const char*>(newline) - begin_) + 1;
+            size = static_cast<std::size_t>(newline - begin_) + 1;
         } else if (available >= kPieceLimit || (at_end_ && available != 0)) {
             size = std::min(available, kPieceLimit);
         } else if (at_end_) {
