@@ -182,7 +182,12 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
     // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
-    // eight characters.
+    // eight characters, four characters a round where the line has them.
+    for (; pos + 4 <= line.size(); pos += 4) {
+        for (std::size_t k = 0; k < 4; ++k)
+            if (!is_label_char(line[pos + k]))
+                return pos + k;
+    }
     while (pos < line.size() && is_label_char(line[pos]))
         ++pos;
     return pos;
