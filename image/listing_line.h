@@ -80,6 +80,23 @@ constexpr std::size_t run_end(std::string_view line, std::size_t pos)
     return pos;
 }
 
+// Position behind the run of characters from pos on that in_run takes, for the short
+// runs of a code line (labels, mnemonics, the blanks and tabs between fields): tested one
+// by one, four a round where the line has them, which passes them in fewer steps than runs
+// of eight characters do.
+template <bool (*in_run)(char)>
+constexpr std::size_t short_run_end(std::string_view line, std::size_t pos)
+{
+    for (; pos + 4 <= line.size(); pos += 4) {
+        for (std::size_t k = 0; k < 4; ++k)
+            if (!in_run(line[pos + k]))
+                return pos + k;
+    }
+    while (pos < line.size() && in_run(line[pos]))
+        ++pos;
+    return pos;
+}
+
 // Position behind the white space from pos on.
 constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
 {
@@ -181,16 +198,7 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
-    // Labels and mnemonics are short: a plain loop passes them in fewer steps than runs of
-    // eight characters, four characters a round where the line has them.
-    for (; pos + 4 <= line.size(); pos += 4) {
-        for (std::size_t k = 0; k < 4; ++k)
-            if (!is_label_char(line[pos + k]))
-                return pos + k;
-    }
-    while (pos < line.size() && is_label_char(line[pos]))
-        ++pos;
-    return pos;
+    return short_run_end<is_label_char>(line, pos);
 }
 
 // Where the statement of the text from pos begins: behind blanks and label definitions

@@ -13,13 +13,8 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
 // Position behind the white space from pos on. Between the fields of a code line stand one
-// to three blanks or tabs, which a plain loop passes fastest.
-std::size_t skip_field_space(std::string_view line, std::size_t pos)
-{
-    while (pos < line.size() && is_space(line[pos]))
-        ++pos;
-    return pos;
-}
+// to three blanks or tabs.
+std::size_t skip_field_space(std::string_view line, std::size_t pos) { return short_run_end<is_space>(line, pos); }
 
 // Whether no octal number can be read at pos, which is no white space: the source text
 // begins there with neither a digit nor a sign, as it nearly always does.
@@ -205,9 +200,7 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
         if (source < line.size() && line[source] == '.') {
             effects = statement_effects(line, statement, name_end); // a directive
         } else {
-            std::size_t behind_name = name_end;
-            while (behind_name < line.size() && is_blank_or_tab(line[behind_name]))
-                ++behind_name;
+            const std::size_t behind_name = short_run_end<is_blank_or_tab>(line, name_end);
             if (behind_name < line.size() && line[behind_name] == '=') // an assignment
                 effects = statement_effects(line, statement, name_end);
         }
