@@ -87,6 +87,16 @@ std::string filler(std::size_t n)
     return text;
 }
 
+// Lines of every length from 0 to 70 bytes: their line feeds fall at every place of the
+// bytes that the search compares at once.
+std::string lines_of_every_length()
+{
+    std::string text;
+    for (std::size_t length = 0; length <= 70; ++length)
+        text += std::string(length, static_cast<char>('a' + length % 26)) + "\n";
+    return text;
+}
+
 // Where the pieces fall depends on the bytes alone: a file read in blocks and a pipe fed
 // one byte at a time, or in random writes, give the pieces of the whole text cut at once,
 // each up to its first NUL.
@@ -106,6 +116,9 @@ TEST(ListingPieces, PiecesDependOnTheBytesAloneNotOnTheReads)
         {"one long line over several blocks", std::string(kLarge + 7, 'w')},
         {"NULs in a carried piece start", filler(65536 - 10) + "  9 00\0 1000 000001\n  10 001002\n"s},
         {"a NUL only in a later block", std::string(65535, 'v') + "\0"s + std::string(2 * kMaxPiece, 'u')},
+        {"line feeds at every place", lines_of_every_length()},
+        {"a line feed right behind a full piece",
+         std::string(kMaxPiece, 'p') + "\n" + std::string(kMaxPiece + 5, 'q') + "\nend\n"},
         {"empty", ""},
     };
     for (const auto& c : cases) {
