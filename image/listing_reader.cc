@@ -100,9 +100,10 @@ void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_lin
     // Operand words not listed before a line elsewhere were never listed: the listing
     // was made with its binary extensions hidden.
     std::size_t lacking = 0;
-    if (open_instruction_ && line.value != open_instruction_->next_address)
+    if (open_instruction_ && line.value != open_instruction_->next_address) {
         lacking = open_instruction_->unlisted_operands();
-    lacking_operand_words_ += lacking;
+        lacking_operand_words_ += lacking;
+    }
     // A line that switches sections or moves the location itself shows where it moved to.
     if (!line.moves_location)
         note_hidden_bytes(line.value, lacking);
@@ -125,7 +126,7 @@ void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_lin
 // moved the location.
 void ListingReader::note_hidden_bytes(long location, std::size_t lacking_words)
 {
-    if (located_line_ == 0 || location_moved_ || location <= located_end_)
+    if (location_moved_ || location <= located_end_)
         return;
     const long hidden = location - located_end_ - static_cast<long>(lacking_words) * kWordBytes;
     if (hidden <= 0)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -94,10 +95,10 @@ private:
     std::size_t lacking_operand_words_ = 0; // of instructions no longer open
     std::size_t unlocated_words_ = 0;
     bool after_unlocated_words_ = false; // the last line that was read listed words without location
-    // The last line with a location: where what it and its operand lines list ends, its
-    // file line (0 before the first), and whether any line since reserved space or moved
-    // the location.
-    long located_end_ = 0;
+    // The last line with a location: where what it and its operand lines list ends (the
+    // largest number before the first, so that no gap is counted in front of it), its file
+    // line, and whether any line since reserved space or moved the location.
+    long located_end_ = std::numeric_limits<long>::max();
     std::size_t located_line_ = 0;
     bool location_moved_ = false;
     std::size_t hidden_bytes_ = 0;
