@@ -6,9 +6,9 @@
 
 // Eight characters of a line held as one number, the first in the lowest byte whatever the
 // machine's byte order, and classified all at once: how many of them, from the first on,
-// are octal digits, blanks or decimal digits. A scan thus steps over a run of up to eight
-// characters without a test per character, and without the guess at the end of the run
-// that the processor gets wrong whenever runs differ in length, as fields do.
+// are octal or decimal digits, blanks or white space. A scan thus steps over a run of up
+// to eight characters without a test per character, and without the guess at the end of
+// the run that the processor gets wrong whenever runs differ in length, as fields do.
 // The classes are those of common/ascii.h; bytes above 127 belong to none.
 namespace eight_chars {
 

@@ -80,6 +80,16 @@ constexpr std::uint64_t kBlanksAndDigits = 0x303030202020;
 
 constexpr bool begins_with_six_digits(std::uint64_t chars) { return (chars & kSixDigitsMask) == kSixDigits; }
 
+// Whether the eight characters from index at begin with a location of DEC's wide layout:
+// six digits and a tab. They are left in chars.
+bool wide_location_at(std::string_view line, std::size_t at, std::uint64_t& chars)
+{
+    if (at + 8 > line.size())
+        return false;
+    chars = eight_chars::read(line.data() + at);
+    return begins_with_six_digits(chars) && char_of(chars, 6) == '\t';
+}
+
 // The last two of the eight characters of an unmarked field of DEC's wide layout: a blank
 // and a tab.
 constexpr std::uint64_t kUnmarkedFieldEnd = std::uint64_t{'\t'} << 8 | ' ';
@@ -144,21 +154,18 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     // The wide layout's location: behind a tab, six digits and a tab. (A continuation line
     // that begins with its tab has the data column inside it.)
     const std::size_t at = pos < line.size() && line[pos] == '\t' ? pos + 1 : pos;
-    if (at > 0 && at + 8 <= line.size() && line[at - 1] == '\t') {
-        const std::uint64_t chars = eight_chars::read(line.data() + at);
-        if (begins_with_six_digits(chars) && char_of(chars, 6) == '\t') {
-            code.kind = ScannedLine::Kind::kCodeLine;
-            code.value = static_cast<std::int32_t>(six_digit_value(chars));
-            first = at;
-            pos = read_tab_stop_fields(line, at + 7, index, code);
-            // Behind the fields the source text begins, with no number, nearly always.
-            if (const std::size_t source = skip_field_space(line, pos); no_number_at(line, source)) {
-                code.field_count = index;
-                no_number = true;
-                return source;
-            }
-            return read_more_fields(line, pos, index, code, no_number);
+    if (std::uint64_t chars = 0; at > 0 && wide_location_at(line, at, chars) && line[at - 1] == '\t') {
+        code.kind = ScannedLine::Kind::kCodeLine;
+        code.value = static_cast<std::int32_t>(six_digit_value(chars));
+        first = at;
+        pos = read_tab_stop_fields(line, at + 7, index, code);
+        // Behind the fields the source text begins, with no number, nearly always.
+        if (const std::size_t source = skip_field_space(line, pos); no_number_at(line, source)) {
+            code.field_count = index;
+            no_number = true;
+            return source;
         }
+        return read_more_fields(line, pos, index, code, no_number);
     }
     pos = skip_field_space(line, pos);
     const OctalNumber number = read_octal(line, pos);
@@ -288,10 +295,8 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
 bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code)
 {
     const std::size_t at = data + 1;
-    if (at + 8 > line.size() || line[data] != '\t')
-        return false;
-    const std::uint64_t chars = eight_chars::read(line.data() + at);
-    if (!begins_with_six_digits(chars) || char_of(chars, 6) != '\t')
+    std::uint64_t chars = 0;
+    if (!wide_location_at(line, at, chars) || line[data] != '\t')
         return false;
     std::uint16_t index = 0;
     const std::size_t source = skip_field_space(line, read_tab_stop_fields(line, at + 7, index, code));
