@@ -145,12 +145,39 @@ LineStart line_start(std::string_view line, std::size_t from = 0);
 // anyway); the line's length when it ends right at the column; nothing when it ends before.
 std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column);
 
+// How the line number of the last usual line filled the columns in front of the data
+// column: so many blanks, then digits. The lines that follow nearly always share it, and a
+// line that does is told in a few steps.
+class LineNumberShape {
+public:
+    LineNumberShape() = default; // fits no line
+    LineNumberShape(std::size_t blanks, std::size_t data_column);
+
+    // Whether the first eight characters of a line begin with the blanks and the digits
+    // of this shape, for the data column.
+    bool fits(std::uint64_t first, std::size_t data_column) const
+    {
+        // Blanks become 0x10, digits 0 to 9; a byte of 10 or more sets its high bit when
+        // 0x76 is added, and a byte that has it set already is no digit either.
+        const std::uint64_t chars = first ^ (eight_chars::kOnes * '0');
+        const std::uint64_t digits = chars & digits_;
+        return data_column == data_column_ && (chars & blanks_) == (eight_chars::kOnes * 0x10 & blanks_) &&
+               (((digits + eight_chars::kOnes * 0x76) | digits) & eight_chars::kHighBits & digits_) == 0;
+    }
+
+private:
+    std::size_t data_column_ = 0; // a data column no line has: fits no line
+    std::uint64_t blanks_ = 0;    // all bits of the bytes that are blanks
+    std::uint64_t digits_ = 0;    // all bits of the bytes that are digits
+};
+
 // Where reading a line of the usual shape begins: blanks, then the digits of the line
 // number, which end right at the data column (at most 8), then a blank or tab. For such a
 // line, which is neither an operand line nor an entry of the table of contents, this is
 // what line_start and position_of_column give, in one step. 0 for a line of any other
-// shape, which those decide.
-std::size_t numbered_line_data(std::string_view line, std::size_t data_column);
+// shape, which those decide. last is the line number shape of the last such line, tested
+// first and kept up to date.
+std::size_t numbered_line_data(std::string_view line, std::size_t data_column, LineNumberShape& last);
 
 // Whether the line is numbered as every layout of a listing numbers its lines: blanks or a
 // tab, a decimal line number, then a blank, a tab or the line's end.

@@ -383,7 +383,7 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
         return;
     // Most lines of a listing are numbered code lines, whose data lies right behind the
     // number.
-    if (const std::size_t data = numbered_line_data(line, data_column_); data != 0) {
+    if (const std::size_t data = numbered_line_data(line, data_column_, number_shape_); data != 0) {
         scan_code_line(line, data, out);
         return;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "image/listing_line.h"
 #include "image/listing_pieces.h"
 #include "image/pdp11_operands.h"
 
@@ -69,7 +70,7 @@ struct ScannedLine {
 //   may begin with label definitions (NAME: or NAME::). A local label right behind the
 //   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
 // The data column is where the line number of the first code line ends; it is the
-// scanner's only state.
+// scanner's state, with the shape of the line number the last code line had.
 class ListingScanner {
 public:
     // Scans the text of one line piece (up to its first NUL) into line.
@@ -88,4 +89,5 @@ private:
     static bool laid_out_with_tabs(std::string_view line, std::size_t data, std::size_t first);
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
+    listing_line::LineNumberShape number_shape_; // of the last usual numbered line
 };

@@ -165,12 +165,16 @@ TEST(ListingLine, NumberedLinesAreReadInOneStepAsTheFullRulesReadThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(numbered_line_data(c.line, c.data_column), c.data);
+        LineNumberShape none;
+        EXPECT_EQ(numbered_line_data(c.line, c.data_column, none), c.data);
     }
 
+    // The shape of the last answered line, carried from line to line as the scanner carries
+    // it, must not change an answer.
     std::mt19937 random(7);
-    const std::string alphabet = "   \t0123456789-x'";
+    const std::string alphabet = "   \t0123456789-x'\xB5";
     int answered = 0;
+    LineNumberShape last;
     for (int round = 0; round < 200'000; ++round) {
         // Half the lines begin as numbered lines do, with blanks and digits of any count.
         const auto count = [&](int most) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, most)(random)); };
@@ -183,11 +187,13 @@ TEST(ListingLine, NumberedLinesAreReadInOneStepAsTheFullRulesReadThem)
         const int length = std::uniform_int_distribution<int>(0, 24)(random);
         for (int i = static_cast<int>(line.size()); i < length; ++i)
             line += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        const std::size_t data = numbered_line_data(line, data_column);
+        SCOPED_TRACE("\"" + line + "\" at column " + std::to_string(data_column));
+        LineNumberShape none;
+        const std::size_t data = numbered_line_data(line, data_column, last);
+        EXPECT_EQ(numbered_line_data(line, data_column, none), data);
         if (data == 0)
             continue;
         ++answered;
-        SCOPED_TRACE("\"" + line + "\" at column " + std::to_string(data_column));
         const LineStart start = line_start(line);
         EXPECT_TRUE(is_blank(line.front()));
         EXPECT_FALSE(operand_line(line, start, data_column));
