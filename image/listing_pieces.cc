@@ -24,24 +24,37 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 constexpr std::size_t kPage = 4096;
 static_assert(ListingPieces::kPieceLimit < kPage);
 
-// Room behind a block for the last 16 bytes the line feed search reads at once.
-constexpr std::size_t kSearchSlack = 16;
+// The line feed search compares 16 bytes at once, four times a round: room behind a block
+// for the last round's bytes.
+constexpr std::size_t kSearchStep = 16;
+constexpr std::size_t kSearchRound = 4 * kSearchStep;
+constexpr std::size_t kSearchSlack = kSearchRound;
 
-// The first line feed among the size bytes from text on, or nullptr; the 16 bytes from
+// The first line feed among the size bytes from text on, or nullptr; the 64 bytes from
 // any of them on must be readable. Sixteen bytes are compared at once, with the vector
 // instructions every x86-64 processor has: a line is passed in a few steps, and in the
-// same steps on every such processor.
+// same steps on every such processor. The end is tested once a round.
 const char* find_line_feed(const char* text, std::size_t size)
 {
 #if defined(__SSE2__)
     const __m128i line_feeds = _mm_set1_epi8('\n');
-    for (std::size_t at = 0; at < size; at += 16) {
+    const auto line_feeds_at = [&](std::size_t at) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds)));
-            found != 0) {
-            const std::size_t index = at + static_cast<std::size_t>(std::countr_zero(found));
-            return index < size ? text + index : nullptr;
-        }
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds)));
+    };
+    const auto found_at = [&](std::size_t at, unsigned found) -> const char* {
+        const std::size_t index = at + static_cast<std::size_t>(std::countr_zero(found));
+        return index < size ? text + index : nullptr;
+    };
+    for (std::size_t at = 0; at < size; at += kSearchRound) {
+        if (const unsigned found = line_feeds_at(at); found != 0)
+            return found_at(at, found);
+        if (const unsigned found = line_feeds_at(at + kSearchStep); found != 0)
+            return found_at(at + kSearchStep, found);
+        if (const unsigned found = line_feeds_at(at + 2 * kSearchStep); found != 0)
+            return found_at(at + 2 * kSearchStep, found);
+        if (const unsigned found = line_feeds_at(at + 3 * kSearchStep); found != 0)
+            return found_at(at + 3 * kSearchStep, found);
     }
     return nullptr;
 #else
