@@ -92,34 +92,41 @@ std::optional<std::size_t> position_of_column(std::string_view line, const LineS
     return std::nullopt;
 }
 
-LineNumberShape::LineNumberShape(std::size_t blanks, std::size_t data_column)
-    : data_column_(data_column), blanks_(~std::uint64_t{0} >> (64 - 8 * blanks)),
-      digits_((~std::uint64_t{0} >> (64 - 8 * data_column)) & ~blanks_)
+LineNumberShape::LineNumberShape(std::string_view line, std::size_t blanks, std::size_t data_column)
+    : data_column_(data_column), digits_((~std::uint64_t{0} >> (64 - 8 * data_column)) & (~std::uint64_t{0} << 8 * blanks))
 {
+    // The blanks, and the blank or tab behind the digits where it is among the first eight.
+    same_ = ~std::uint64_t{0} >> (64 - 8 * blanks);
+    if (data_column < kTabWidth)
+        same_ |= std::uint64_t{0xFF} << (8 * data_column);
+    same_chars_ = (eight_chars::read(line.data()) ^ (eight_chars::kOnes * '0')) & same_;
 }
 
 std::size_t numbered_line_data(std::string_view line, std::size_t data_column, LineNumberShape& last)
 {
-    // Long enough to hold more than an operand word behind the blanks; a data column of 1
-    // to 8 (0, not yet fixed, wraps around to the largest number and is refused too).
+    // Long enough to hold more than an operand word behind the blanks.
     constexpr std::size_t kShortestLine = kTabWidth + kWordDigits + 1;
-    if (data_column - 1 >= kTabWidth || line.size() < kShortestLine)
+    if (line.size() < kShortestLine)
+        return 0;
+    if (last.fits(line, data_column))
+        return data_column;
+    // A data column of 1 to 8 (0, not yet fixed, wraps around to the largest number and is
+    // refused too).
+    if (data_column - 1 >= kTabWidth)
         return 0;
     const char behind = line[data_column];
     if (behind != ' ' && behind != '\t')
         return 0;
-    const std::uint64_t first = eight_chars::read(line.data());
-    if (last.fits(first, data_column))
-        return data_column;
     // In front of the data column, a flag for each character: blanks, then digits, at least
     // one of each (a blank below the lowest digit, a digit above the highest blank).
+    const std::uint64_t first = eight_chars::read(line.data());
     const std::uint64_t in_front = eight_chars::kHighBits >> (64 - 8 * data_column);
     const std::uint64_t blanks = eight_chars::equal_to(first, ' ') & in_front;
     const std::uint64_t digits = eight_chars::between(first, '0', '9') & in_front;
     const std::uint64_t lowest_digit = digits & (~digits + 1);
     if ((blanks | digits) != in_front || (blanks & 0x80) == 0 || blanks >= lowest_digit)
         return 0;
-    last = LineNumberShape(eight_chars::leading_blanks(first), data_column);
+    last = LineNumberShape(line, eight_chars::leading_blanks(first), data_column);
     return data_column;
 }
 

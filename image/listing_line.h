@@ -106,6 +106,8 @@ constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
 // The text without the white space at its end.
 constexpr std::string_view without_trailing_space(std::string_view text)
 {
+    if (!text.empty() && text.back() == '\n') // as nearly every line ends
+        text.remove_suffix(1);
     while (!text.empty() && is_space(text.back()))
         text.remove_suffix(1);
     return text;
@@ -145,29 +147,33 @@ LineStart line_start(std::string_view line, std::size_t from = 0);
 // anyway); the line's length when it ends right at the column; nothing when it ends before.
 std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column);
 
-// How the line number of the last usual line filled the columns in front of the data
-// column: so many blanks, then digits. The lines that follow nearly always share it, and a
-// line that does is told in a few steps.
+// How the last usual line began: so many blanks, then the digits of its line number up to
+// the data column, then a blank or a tab. The lines that follow nearly always begin alike,
+// and a line that does is told in a few steps.
 class LineNumberShape {
 public:
     LineNumberShape() = default; // fits no line
-    LineNumberShape(std::size_t blanks, std::size_t data_column);
+    // The shape of line, which begins with blanks blanks and is a usual line for the data
+    // column.
+    LineNumberShape(std::string_view line, std::size_t blanks, std::size_t data_column);
 
-    // Whether the first eight characters of a line begin with the blanks and the digits
-    // of this shape, for the data column.
-    bool fits(std::uint64_t first, std::size_t data_column) const
+    // Whether line (at least nine characters) begins as the line of this shape did, up to
+    // the data column, and has the same character behind it, for the data column.
+    bool fits(std::string_view line, std::size_t data_column) const
     {
         // Blanks become 0x10, digits 0 to 9; a byte of 10 or more sets its high bit when
         // 0x76 is added, and a byte that has it set already is no digit either.
-        const std::uint64_t chars = first ^ (eight_chars::kOnes * '0');
+        const std::uint64_t chars = eight_chars::read(line.data()) ^ (eight_chars::kOnes * '0');
         const std::uint64_t digits = chars & digits_;
-        return data_column == data_column_ && (chars & blanks_) == (eight_chars::kOnes * 0x10 & blanks_) &&
-               (((digits + eight_chars::kOnes * 0x76) | digits) & eight_chars::kHighBits & digits_) == 0;
+        return data_column == data_column_ && (chars & same_) == same_chars_ &&
+               (((digits + eight_chars::kOnes * 0x76) | digits) & eight_chars::kHighBits & digits_) == 0 &&
+               (data_column < kTabWidth || is_blank_or_tab(line[kTabWidth]));
     }
 
 private:
     std::size_t data_column_ = 0; // a data column no line has: fits no line
-    std::uint64_t blanks_ = 0;    // all bits of the bytes that are blanks
+    std::uint64_t same_ = 0;      // all bits of the first eight bytes that stay the same
+    std::uint64_t same_chars_ = 0; // their bits, each byte changed as in fits
     std::uint64_t digits_ = 0;    // all bits of the bytes that are digits
 };
 
