@@ -288,15 +288,17 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
     settle_location(line, data, first, code);
 }
 
-// The usual line of DEC's wide layout, read as the general rules read it: the data column
-// in a tab, a location and a tab, fields in their tab stops, then the source text, which
+// The usual line of DEC's wide layout, read as the general rules read it: a tab that holds
+// the data column, a location and a tab, fields in their tab stops, then the source text, which
 // begins with no number. False for any other line, which the general rules then read
 // afresh.
 bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code)
 {
-    const std::size_t at = data + 1;
+    // The location stands behind the tab that holds the data column: the tab at data, or,
+    // on a line that continues the one before, the tab in front of it.
+    const std::size_t at = line[data] == '\t' ? data + 1 : data;
     std::uint64_t chars = 0;
-    if (!wide_location_at(line, at, chars) || line[data] != '\t')
+    if (at == 0 || !wide_location_at(line, at, chars) || line[at - 1] != '\t')
         return false;
     std::uint16_t index = 0;
     const std::size_t source = skip_field_space(line, read_tab_stop_fields(line, at + 7, index, code));
@@ -313,6 +315,26 @@ bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data
     if (code.lists_value)
         drop_fields(code);
     return true;
+}
+
+// Where the data of a line of DEC's wide layout that continues the line before begins (a
+// row of .ASCII, .BYTE or .WORD data): blanks, a tab that holds the data column, then a
+// location and more than an operand line holds. Such a line is neither an operand line nor
+// an entry of the table of contents, and the general rules begin reading it there too, at
+// the location. 0 for a line of any other shape, which those decide.
+std::size_t ListingScanner::continuation_line_data(std::string_view line) const
+{
+    if (data_column_ - 1 >= kTabWidth || line.size() < kTabWidth)
+        return 0;
+    // A tab behind fewer than eight blanks reaches the location column, behind the data column.
+    const std::size_t tab = eight_chars::leading_blanks(eight_chars::read(line.data()));
+    if (tab == kTabWidth || line[tab] != '\t')
+        return 0;
+    const std::size_t location = tab + 1;
+    std::uint64_t chars = 0;
+    if (line.size() - location <= kWordDigits + 1 || !wide_location_at(line, location, chars))
+        return 0;
+    return location;
 }
 
 // Whether the first number, at index first, stands in DEC's flag-column shape: the line is
@@ -384,6 +406,10 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
     // Most lines of a listing are numbered code lines, whose data lies right behind the
     // number.
     if (const std::size_t data = numbered_line_data(line, data_column_, number_shape_); data != 0) {
+        scan_code_line(line, data, out);
+        return;
+    }
+    if (const std::size_t data = continuation_line_data(line); data != 0) {
         scan_code_line(line, data, out);
         return;
     }

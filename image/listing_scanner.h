@@ -79,6 +79,8 @@ public:
     std::size_t data_column() const { return data_column_; }
 
 private:
+    // Where the data of a wide line that continues the one before begins, or 0.
+    std::size_t continuation_line_data(std::string_view line) const;
     // Scans the code line from index data, where its data column lies.
     void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
     // Scans the usual line of DEC's wide layout, or tells that it is none.

@@ -220,6 +220,39 @@ TEST(ListingReader, DecWideLayoutIsReadInColumns)
     EXPECT_EQ(r.label("WTAB"), 0106);
 }
 
+// The rows that continue a line of DEC's wide layout, behind a tab or blanks and a tab, and
+// the lines that only look like them.
+TEST(ListingReader, ContinuationRowsOfTheWideLayout)
+{
+    const std::string first = "     22\t000106\t016767 \t000002 \tA:\tMOV\tX,Y";
+    const struct {
+        const char* name;
+        std::string line;
+        ImageWords words; // behind the first line's
+        std::size_t lacking;
+    } cases[] = {
+        {"behind a tab", "\t000114\t000004 \t   005", {{0114, 4}, {0116, 5}}, 1},
+        {"behind blanks and a tab", "       \t000114\t000004", {{0114, 4}}, 1},
+        {"behind one blank and a tab", " \t000114\t000004", {{0114, 4}}, 1},
+        {"behind eight blanks, where the tab reaches further", "        \t000114\t000004", {{0114, 4}}, 1},
+        {"a blank behind the tab", "\t 000114\t000004", {{0114, 4}}, 1},
+        {"an operand line", "\t000114", {{0112, 0114}}, 0},
+        {"an operand line with a mark", "\t000114'", {{0112, relative(0114, 0112)}}, 0},
+        {"the shortest row", "\t000114\t000004", {{0114, 4}}, 1},
+        {"a row that lists a value", "\t000114\t000004 \tX = 4", {}, 1},
+        {"a row with a label", "\t000114\t000004 \tB:\t.WORD\t4", {{0114, 4}}, 1},
+        {"a row whose source begins with a number", "\t000114\t000004 \t1$:", {{0114, 4}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines({first, c.line});
+        ImageWords expected{{0106, 016767}, {0110, 2}};
+        expected.insert(c.words.begin(), c.words.end());
+        EXPECT_EQ(r.words(), expected);
+        EXPECT_EQ(r.lacking, c.lacking);
+    }
+}
+
 // Which apostrophe fields are PC-relative displacements, line by line at 01000.
 TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
 {
