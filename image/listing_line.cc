@@ -93,13 +93,17 @@ std::optional<std::size_t> position_of_column(std::string_view line, const LineS
 }
 
 LineNumberShape::LineNumberShape(std::string_view line, std::size_t blanks, std::size_t data_column)
-    : data_column_(data_column), digits_((~std::uint64_t{0} >> (64 - 8 * data_column)) & (~std::uint64_t{0} << 8 * blanks))
+    : data_column_(data_column)
 {
-    // The blanks, and the blank or tab behind the digits where it is among the first eight.
-    same_ = ~std::uint64_t{0} >> (64 - 8 * blanks);
+    const std::uint64_t digits = (~std::uint64_t{0} >> (64 - 8 * data_column)) & (~std::uint64_t{0} << 8 * blanks);
+    // The blanks, the blank or tab behind the digits where it is among the first eight, and
+    // the high halves of the digits.
+    same_ = (~std::uint64_t{0} >> (64 - 8 * blanks)) | (digits & eight_chars::kOnes * 0xF0);
     if (data_column < kTabWidth)
         same_ |= std::uint64_t{0xFF} << (8 * data_column);
-    same_chars_ = (eight_chars::read(line.data()) ^ (eight_chars::kOnes * '0')) & same_;
+    same_chars_ = eight_chars::read(line.data()) & same_;
+    digit_low_halves_ = digits & eight_chars::kOnes * 0x0F;
+    digit_carries_ = digits & eight_chars::kOnes * 0x10;
 }
 
 std::size_t numbered_line_data(std::string_view line, std::size_t data_column, LineNumberShape& last)

@@ -161,20 +161,20 @@ public:
     // the data column, and has the same character behind it, for the data column.
     bool fits(std::string_view line, std::size_t data_column) const
     {
-        // Blanks become 0x10, digits 0 to 9; a byte of 10 or more sets its high bit when
-        // 0x76 is added, and a byte that has it set already is no digit either.
-        const std::uint64_t chars = eight_chars::read(line.data()) ^ (eight_chars::kOnes * '0');
-        const std::uint64_t digits = chars & digits_;
+        // The bytes that stay the same, and the high halves of the digits (3); then the low
+        // halves of the digits, which reach 0x10 when 6 is added to one above 9.
+        const std::uint64_t chars = eight_chars::read(line.data());
         return data_column == data_column_ && (chars & same_) == same_chars_ &&
-               (((digits + eight_chars::kOnes * 0x76) | digits) & eight_chars::kHighBits & digits_) == 0 &&
+               (((chars & digit_low_halves_) + eight_chars::kOnes * 6) & digit_carries_) == 0 &&
                (data_column < kTabWidth || is_blank_or_tab(line[kTabWidth]));
     }
 
 private:
-    std::size_t data_column_ = 0; // a data column no line has: fits no line
-    std::uint64_t same_ = 0;      // all bits of the first eight bytes that stay the same
-    std::uint64_t same_chars_ = 0; // their bits, each byte changed as in fits
-    std::uint64_t digits_ = 0;    // all bits of the bytes that are digits
+    std::size_t data_column_ = 0;           // a data column no line has: fits no line
+    std::uint64_t same_ = 0;                // the bits of the first eight characters that are the same
+    std::uint64_t same_chars_ = 0;          // their values
+    std::uint64_t digit_low_halves_ = 0;    // 0x0F in each digit's byte
+    std::uint64_t digit_carries_ = 0;       // 0x10 in each digit's byte
 };
 
 // Where reading a line of the usual shape begins: blanks, then the digits of the line
