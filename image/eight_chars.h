@@ -90,12 +90,14 @@ constexpr long octal_value(std::uint64_t chars, std::size_t count)
 
 // The same for six and for three digits, in fewer steps: each two neighbouring digits of
 // six are joined into one byte pair, and one multiplication adds the pairs (or the three
-// digits) at their places, all into bits that no other product of it reaches.
+// digits) at their places, all into bits that no other product of it reaches. The six
+// digits' multiplier has a fourth term, 1 << 56, whose products all fall above the bits
+// kept: with three terms compilers shift and add instead, which takes more steps.
 constexpr long six_digits_value(std::uint64_t chars)
 {
     const std::uint64_t digits = chars & 0x070707070707;
     const std::uint64_t pairs = (digits * 8 + (digits >> 8)) & 0x003F003F003F;
-    return static_cast<long>(((pairs * 0x100000400001) >> 32) & 0777777);
+    return static_cast<long>(((pairs * 0x0100100000400001) >> 32) & 0777777);
 }
 constexpr long three_digits_value(std::uint64_t chars)
 {
