@@ -231,11 +231,7 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     const std::string_view name = line.substr(pos, name_end - pos);
     if (name.size() < 3 || name.size() > 8)
         return effects;
-    // The last letter tells most names apart at once.
-    const auto is = [name](std::string_view directive) {
-        return name.size() == directive.size() && ascii::to_upper(name.back()) == directive.back() &&
-               ascii::equal_ignoring_case(name, directive);
-    };
+    const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
     using namespace std::string_view_literals;
     switch (ascii::to_upper(name[1])) {
     case 'E':

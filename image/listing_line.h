@@ -106,6 +106,8 @@ constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
 // The text without the white space at its end.
 constexpr std::string_view without_trailing_space(std::string_view text)
 {
+    if (!text.empty() && text.back() == '\n') // as nearly every line ends
+        text.remove_suffix(1);
     while (!text.empty() && is_space(text.back()))
         text.remove_suffix(1);
     return text;

@@ -111,13 +111,11 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
     for (;;) {
         const auto available = static_cast<std::size_t>(end_ - begin_);
         const char* const newline = find_line_feed(begin_, std::min(available, kPieceLimit));
-        std::size_t size = 0; // of the piece; its text lacks the line feed
-        std::size_t text_size = 0;
+        std::size_t size = 0;
         if (newline != nullptr) {
-            text_size = static_cast<std::size_t>(newline - begin_);
-            size = text_size + 1;
+            size = static_cast<std::size_t>(newline - begin_) + 1;
         } else if (available >= kPieceLimit || (at_end_ && available != 0)) {
-            size = text_size = std::min(available, kPieceLimit);
+            size = std::min(available, kPieceLimit);
         } else if (at_end_) {
             return failed_ ? Result::kFailed : Result::kEnd;
         } else {
@@ -135,7 +133,7 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
                 return Result::kFailed; // the start of a piece is lost with the rest
             continue;
         }
-        text = std::string_view(begin_, std::min(text_size, static_cast<std::size_t>(nul_ - begin_)));
+        text = std::string_view(begin_, std::min(size, static_cast<std::size_t>(nul_ - begin_)));
         file_line_ = 1 + line_feeds_;
         line_feeds_ += newline != nullptr ? 1 : 0;
         begin_ += size;

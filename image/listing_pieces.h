@@ -26,8 +26,7 @@ public:
     ListingPieces& operator=(const ListingPieces&) = delete;
 
     // The text of the next piece: up to its first NUL, as a C string in the line buffer
-    // reads it, without the line feed that ends the piece. It stays valid until the next
-    // call.
+    // reads it. It stays valid until the next call.
     Result next(std::string_view& text);
     // The line of the file that the piece last handed out stands in: 1 + the line feeds
     // before it.

@@ -23,15 +23,11 @@ constexpr std::size_t kLarge = std::size_t{1} << 17;
 
 using listing_read::pieces_of;
 
-// The text of each piece: as a C string in the line buffer reads it, up to its first NUL,
-// and without the line feed that ends the piece.
-std::vector<std::string> texts_of(std::vector<std::string> pieces)
+// Each piece as a C string in the line buffer reads it: up to its first NUL.
+std::vector<std::string> up_to_nul(std::vector<std::string> pieces)
 {
-    for (std::string& piece : pieces) {
-        if (!piece.empty() && piece.back() == '\n')
-            piece.pop_back();
+    for (std::string& piece : pieces)
         piece = piece.substr(0, piece.find('\0'));
-    }
     return pieces;
 }
 
@@ -103,7 +99,7 @@ std::string lines_of_every_length()
 
 // Where the pieces fall depends on the bytes alone: a file read in blocks and a pipe fed
 // one byte at a time, or in random writes, give the pieces of the whole text cut at once,
-// each up to its first NUL and without its line feed.
+// each up to its first NUL.
 TEST(ListingPieces, PiecesDependOnTheBytesAloneNotOnTheReads)
 {
     using namespace std::string_literals;
@@ -127,7 +123,7 @@ TEST(ListingPieces, PiecesDependOnTheBytesAloneNotOnTheReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> expected = texts_of(pieces_of(c.text, kMaxPiece));
+        const std::vector<std::string> expected = up_to_nul(pieces_of(c.text, kMaxPiece));
         EXPECT_EQ(texts_of_file(c.text), expected);
         EXPECT_EQ(texts_of_pipe(c.text, 1, 1), expected);
         EXPECT_EQ(texts_of_pipe(c.text, 5000, 2), expected);
@@ -150,7 +146,7 @@ TEST(ListingPieces, TheSymbolTableTitleIsHandedOutWithoutWaitingForMore)
         ListingPieces pieces(ends[0]);
         std::string_view text;
         ASSERT_EQ(pieces.next(text), ListingPieces::Result::kPiece);
-        EXPECT_EQ(text, "       1 001000 000001");
+        EXPECT_EQ(text, "       1 001000 000001\n");
         ASSERT_EQ(pieces.next(text), ListingPieces::Result::kPiece);
         EXPECT_EQ(text.substr(0, 12), title.substr(0, 12));
         ::close(ends[1]);
