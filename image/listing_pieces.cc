@@ -24,53 +24,78 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 constexpr std::size_t kPage = 4096;
 static_assert(ListingPieces::kPieceLimit < kPage);
 
-// The line feed search compares 16 bytes at once, four times a round: room behind a block
-// for the last round's bytes.
-constexpr std::size_t kSearchStep = 16;
-constexpr std::size_t kSearchRound = 4 * kSearchStep;
-constexpr std::size_t kSearchSlack = kSearchRound;
+// The line feeds of a block are marked in a bitmap, a bit to a byte, as soon as it is read:
+// in a few steps for each 64 bytes, none of which depends on where the lines end. A line's
+// end is then taken from the bitmap without a step that does, as nearly always. Room
+// behind a block for the last 64 bytes marked at once, and words of the bitmap behind the
+// block's last one.
+constexpr std::size_t kMarkedAtOnce = 64;
+constexpr std::size_t kSearchSlack = kMarkedAtOnce;
+constexpr std::size_t kBitmapWords = (kPage + kBlockSize + kSearchSlack) / kMarkedAtOnce + 3;
 
-// The first line feed among the size bytes from text on, or nullptr; the 64 bytes from
-// any of them on must be readable. Sixteen bytes are compared at once, with the vector
-// instructions every x86-64 processor has: a line is passed in a few steps, and in the
-// same steps on every such processor. The end is tested once a round.
-const char* find_line_feed(const char* text, std::size_t size)
+// The line feeds among the 64 bytes from text on, a bit for each.
+std::uint64_t line_feeds_of(const char* text)
 {
 #if defined(__SSE2__)
     const __m128i line_feeds = _mm_set1_epi8('\n');
     const auto line_feeds_at = [&](std::size_t at) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds)));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds))));
     };
-    const auto found_at = [&](std::size_t at, unsigned found) -> const char* {
-        const std::size_t index = at + static_cast<std::size_t>(std::countr_zero(found));
-        return index < size ? text + index : nullptr;
-    };
-    for (std::size_t at = 0; at < size; at += kSearchRound) {
-        if (const unsigned found = line_feeds_at(at); found != 0)
-            return found_at(at, found);
-        if (const unsigned found = line_feeds_at(at + kSearchStep); found != 0)
-            return found_at(at + kSearchStep, found);
-        if (const unsigned found = line_feeds_at(at + 2 * kSearchStep); found != 0)
-            return found_at(at + 2 * kSearchStep, found);
-        if (const unsigned found = line_feeds_at(at + 3 * kSearchStep); found != 0)
-            return found_at(at + 3 * kSearchStep, found);
-    }
-    return nullptr;
+    return line_feeds_at(0) | line_feeds_at(16) << 16 | line_feeds_at(32) << 32 | line_feeds_at(48) << 48;
 #else
-    return static_cast<const char*>(std::memchr(text, '\n', size));
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < kMarkedAtOnce; ++k)
+        bits |= std::uint64_t{text[k] == '\n'} << k;
+    return bits;
 #endif
 }
 
 } // namespace
 
-ListingPieces::ListingPieces(int fd) : fd_(fd), storage_(new char[2 * kPage + kBlockSize + kSearchSlack])
+ListingPieces::ListingPieces(int fd)
+    : fd_(fd), storage_(new char[2 * kPage + kBlockSize + kSearchSlack]), line_feed_bits_(new std::uint64_t[kBitmapWords]())
 {
     const auto base = reinterpret_cast<std::uintptr_t>(storage_.get());
     const std::uintptr_t aligned = (base + 2 * kPage - 1) / kPage * kPage;
     block_ = storage_.get() + (aligned - base);
     begin_ = end_ = nul_ = block_;
     std::memset(end_, 0, kSearchSlack);
+}
+
+void ListingPieces::mark_line_feeds()
+{
+    // The page in front of the block holds the start of a piece carried over, which has no
+    // line feed: its words stay 0.
+    const char* const marked_from = block_ - kPage;
+    const std::size_t first = kPage / kMarkedAtOnce;
+    const std::size_t end = first + (static_cast<std::size_t>(end_ - block_) + kMarkedAtOnce - 1) / kMarkedAtOnce;
+    for (std::size_t word = first; word < end; ++word)
+        line_feed_bits_[word] = line_feeds_of(marked_from + word * kMarkedAtOnce);
+    for (std::size_t word = end; word < end + 3; ++word)
+        line_feed_bits_[word] = 0; // read by find_line_feed, which looks up to three words ahead
+}
+
+const char* ListingPieces::find_line_feed(std::size_t size) const
+{
+    const auto at = static_cast<std::size_t>(begin_ - (block_ - kPage));
+    std::size_t word = at / kMarkedAtOnce;
+    const std::size_t shift = at % kMarkedAtOnce;
+    // The first line feed in the rest of this word, or in one of the two that follow it,
+    // chosen without a branch; 64 where a word holds none.
+    const auto first_in = [](std::uint64_t bits) { return static_cast<std::size_t>(std::countr_zero(bits)); };
+    const std::size_t in_this = first_in(line_feed_bits_[word] >> shift);
+    const std::size_t in_next = first_in(line_feed_bits_[word + 1]);
+    const std::size_t in_third = first_in(line_feed_bits_[word + 2]);
+    const std::size_t rest = kMarkedAtOnce - shift;
+    std::size_t offset = in_this < kMarkedAtOnce ? in_this : in_next < kMarkedAtOnce ? rest + in_next : rest + kMarkedAtOnce + in_third;
+    if (offset == rest + 2 * kMarkedAtOnce) { // none in the three words: a long line
+        for (word += 3; offset < size && line_feed_bits_[word] == 0; ++word)
+            offset += kMarkedAtOnce;
+        if (offset < size)
+            offset += first_in(line_feed_bits_[word]);
+    }
+    return offset < size ? begin_ + offset : nullptr;
 }
 
 ListingPieces::~ListingPieces() = default;
@@ -96,7 +121,8 @@ bool ListingPieces::refill()
     while (got < 0 && errno == EINTR);
     begin_ = front;
     end_ = block_ + (got > 0 ? got : 0);
-    std::memset(end_, 0, kSearchSlack); // read by the line feed search, never handed out
+    std::memset(end_, 0, kSearchSlack); // marked with the block, never handed out
+    mark_line_feeds();
     if (got <= 0) {
         at_end_ = true;
         failed_ = got < 0;
@@ -110,7 +136,7 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
 {
     for (;;) {
         const auto available = static_cast<std::size_t>(end_ - begin_);
-        const char* const newline = find_line_feed(begin_, std::min(available, kPieceLimit));
+        const char* const newline = find_line_feed(std::min(available, kPieceLimit));
         std::size_t size = 0;
         if (newline != nullptr) {
             size = static_cast<std::size_t>(newline - begin_) + 1;

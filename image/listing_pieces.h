@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -37,9 +38,15 @@ private:
     // on a failed read (then failed_ is set).
     bool refill();
     std::size_t first_nul(std::size_t from) const;
+    // Marks the line feeds of the block just read in line_feed_bits_.
+    void mark_line_feeds();
+    // The first line feed among the size bytes from begin_ on, or nullptr.
+    const char* find_line_feed(std::size_t size) const;
 
     int fd_;
     std::unique_ptr<char[]> storage_;
+    // A bit for each byte from the page in front of the block on: set for a line feed.
+    std::unique_ptr<std::uint64_t[]> line_feed_bits_;
     char* block_ = nullptr;  // where blocks are read to, page-aligned, with room before it
     char* begin_ = nullptr;  // the bytes not handed out yet, from begin_ to end_
     char* end_ = nullptr;

@@ -87,12 +87,12 @@ std::string filler(std::size_t n)
     return text;
 }
 
-// Lines of every length from 0 to 140 bytes: their line feeds fall at every place of the
-// bytes that the search compares in one round.
+// Lines of every length from 0 to 200 bytes: their line feeds fall at every place of the
+// words of the line feed bitmap, up to more than three words behind a line's start.
 std::string lines_of_every_length()
 {
     std::string text;
-    for (std::size_t length = 0; length <= 140; ++length)
+    for (std::size_t length = 0; length <= 200; ++length)
         text += std::string(length, static_cast<char>('a' + length % 26)) + "\n";
     return text;
 }
