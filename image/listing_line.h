@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/ascii.h"
 #include "image/eight_chars.h"
@@ -228,9 +233,40 @@ constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
     return read_any_octal(line, pos);
 }
 
-// Position just behind the run of label characters that starts at pos.
-constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
+#if defined(__SSE2__)
+// How many of the 16 characters from text on, from the first on, are label characters:
+// each class is one range test of two steps (lower case set on letters), and no step
+// depends on where the run ends, so that names of every length take the same steps.
+inline std::size_t leading_label_chars(const char* text)
 {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Whether each byte lies in first to first + count - 1: moved so that the range begins
+    // at the lowest signed byte, then compared as signed bytes.
+    const auto in_range = [](__m128i bytes, char first, int count) {
+        const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first)));
+        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + count)));
+    };
+    const __m128i letters = in_range(_mm_or_si128(chars, _mm_set1_epi8(0x20)), 'a', 26);
+    const __m128i digits = in_range(chars, '0', 10);
+    const __m128i signs = _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('$')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('.')));
+    const auto label_chars = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), signs)));
+    return static_cast<std::size_t>(std::countr_zero(~label_chars)); // 16 when all are
+}
+#endif
+
+// Position just behind the run of label characters that starts at pos. Where the line
+// holds 16 more characters, the run is taken in one step: how long names are can't be
+// foreseen, and a test per character would be guessed wrong at their ends.
+inline std::size_t label_run_end(std::string_view line, std::size_t pos)
+{
+#if defined(__SSE2__)
+    constexpr std::size_t kAtOnce = 16;
+    if (pos + kAtOnce <= line.size()) {
+        if (const std::size_t run = leading_label_chars(line.data() + pos); run < kAtOnce)
+            return pos + run;
+        pos += kAtOnce;
+    }
+#endif
     return short_run_end<is_label_char>(line, pos);
 }
 
@@ -265,7 +301,7 @@ constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 }
 
 // Position just behind the run of characters of a symbol's name that starts at pos.
-constexpr std::size_t symbol_run_end(std::string_view line, std::size_t pos)
+inline std::size_t symbol_run_end(std::string_view line, std::size_t pos)
 {
     return symbol_chars_end(line, label_run_end(line, pos));
 }

@@ -290,6 +290,21 @@ TEST(ListingLine, LabelCharacters)
     EXPECT_EQ(label_run_end("\tLONGLABEL.$123456789: .WORD 1", 1), 21u);
     EXPECT_EQ(label_run_end("ABCDEFGHIJKLMNOP", 0), 16u);
     EXPECT_EQ(label_run_end("ABCDEFG\x80IJKLMNOP", 0), 7u);
+
+    // Every byte ends a run, or not, as its class says, at every place of runs that are
+    // taken at once and of those that are not: a run of 40 characters in lines of every
+    // length from 1 to 40.
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string line(40, at % 2 == 0 ? 'q' : '7');
+            line[at] = c;
+            for (std::size_t length = at + 1; length <= line.size(); ++length) {
+                const std::string_view cut(line.data(), length);
+                ASSERT_EQ(label_run_end(cut, 0), is_label_char(c) ? length : at) << byte << " at " << at;
+            }
+        }
+    }
 }
 
 // The classes are looked up in a table; each must be the class it names, for every byte.
