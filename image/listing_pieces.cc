@@ -82,20 +82,14 @@ const char* ListingPieces::find_line_feed(std::size_t size) const
     std::size_t word = at / kMarkedAtOnce;
     const std::size_t shift = at % kMarkedAtOnce;
     // The first line feed in the rest of this word, or in one of the two that follow it,
-    // chosen without a branch. (A word with its top bit set has a lowest set bit, and the
-    // processor finds it without a test for 0.)
-    const auto first_in = [](std::uint64_t bits) {
-        return static_cast<std::size_t>(std::countr_zero(bits | std::uint64_t{1} << 63));
-    };
-    const std::uint64_t in_this = line_feed_bits_[word] >> shift;
-    const std::uint64_t in_next = line_feed_bits_[word + 1];
-    const std::uint64_t in_third = line_feed_bits_[word + 2];
+    // chosen without a branch; 64 where a word holds none.
+    const auto first_in = [](std::uint64_t bits) { return static_cast<std::size_t>(std::countr_zero(bits)); };
+    const std::size_t in_this = first_in(line_feed_bits_[word] >> shift);
+    const std::size_t in_next = first_in(line_feed_bits_[word + 1]);
+    const std::size_t in_third = first_in(line_feed_bits_[word + 2]);
     const std::size_t rest = kMarkedAtOnce - shift;
-    std::size_t offset = in_this != 0   ? first_in(in_this)
-                         : in_next != 0 ? rest + first_in(in_next)
-                                        : rest + kMarkedAtOnce + first_in(in_third);
-    if ((in_this | in_next | in_third) == 0) { // a long line
-        offset = rest + 2 * kMarkedAtOnce;
+    std::size_t offset = in_this < kMarkedAtOnce ? in_this : in_next < kMarkedAtOnce ? rest + in_next : rest + kMarkedAtOnce + in_third;
+    if (offset == rest + 2 * kMarkedAtOnce) { // none in the three words: a long line
         for (word += 3; offset < size && line_feed_bits_[word] == 0; ++word)
             offset += kMarkedAtOnce;
         if (offset < size)
