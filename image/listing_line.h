@@ -248,9 +248,11 @@ inline std::size_t leading_label_chars(const char* text)
     };
     const __m128i letters = in_range(_mm_or_si128(chars, _mm_set1_epi8(0x20)), 'a', 26);
     const __m128i digits = in_range(chars, '0', 10);
-    const __m128i signs = _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('$')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('.')));
-    const auto label_chars = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), signs)));
-    return static_cast<std::size_t>(std::countr_zero(~label_chars)); // 16 when all are
+    const __m128i signs =
+        _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('$')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('.')));
+    const __m128i label_chars = _mm_or_si128(_mm_or_si128(letters, digits), signs);
+    const auto flags = static_cast<unsigned>(_mm_movemask_epi8(label_chars));
+    return static_cast<std::size_t>(std::countr_zero(~flags)); // 16 when all are
 }
 #endif
 

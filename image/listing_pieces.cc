@@ -40,7 +40,8 @@ std::uint64_t line_feeds_of(const char* text)
     const __m128i line_feeds = _mm_set1_epi8('\n');
     const auto line_feeds_at = [&](std::size_t at) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds))));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds)));
+        return std::uint64_t{found};
     };
     return line_feeds_at(0) | line_feeds_at(16) << 16 | line_feeds_at(32) << 32 | line_feeds_at(48) << 48;
 #else
@@ -54,7 +55,8 @@ std::uint64_t line_feeds_of(const char* text)
 } // namespace
 
 ListingPieces::ListingPieces(int fd)
-    : fd_(fd), storage_(new char[2 * kPage + kBlockSize + kSearchSlack]), line_feed_bits_(new std::uint64_t[kBitmapWords]())
+    : fd_(fd), storage_(new char[2 * kPage + kBlockSize + kSearchSlack]),
+      line_feed_bits_(new std::uint64_t[kBitmapWords]())
 {
     const auto base = reinterpret_cast<std::uintptr_t>(storage_.get());
     const std::uintptr_t aligned = (base + 2 * kPage - 1) / kPage * kPage;
@@ -88,7 +90,9 @@ const char* ListingPieces::find_line_feed(std::size_t size) const
     const std::size_t in_next = first_in(line_feed_bits_[word + 1]);
     const std::size_t in_third = first_in(line_feed_bits_[word + 2]);
     const std::size_t rest = kMarkedAtOnce - shift;
-    std::size_t offset = in_this < kMarkedAtOnce ? in_this : in_next < kMarkedAtOnce ? rest + in_next : rest + kMarkedAtOnce + in_third;
+    std::size_t offset = in_this < kMarkedAtOnce   ? in_this
+                         : in_next < kMarkedAtOnce ? rest + in_next
+                                                   : rest + kMarkedAtOnce + in_third;
     if (offset == rest + 2 * kMarkedAtOnce) { // none in the three words: a long line
         for (word += 3; offset < size && line_feed_bits_[word] == 0; ++word)
             offset += kMarkedAtOnce;

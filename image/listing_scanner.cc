@@ -296,7 +296,7 @@ bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data
 {
     // The location stands behind the tab that holds the data column: the tab at data, or,
     // on a line that continues the one before, the tab in front of it.
-    const std::size_t at = line[data] == '\t' ? data + 1 : data;
+    const std::size_t at = data < line.size() && line[data] == '\t' ? data + 1 : data;
     std::uint64_t chars = 0;
     if (at == 0 || !wide_location_at(line, at, chars) || line[at - 1] != '\t')
         return false;
