@@ -222,9 +222,10 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
     // instruction with extension words needs the source text asked.)
     if (code.kind != ScannedLine::Kind::kCodeLine || code.instruction == ScannedLine::kNoInstruction)
         return;
+    // Chosen, not branched to: whether an instruction has extension words can't be foreseen.
+    const bool instruction_statement = statement < line.size() && line[statement] != '.' && line[statement] != ';';
     const OperandWords operands = operand_words(code.fields[code.instruction].value);
-    if (operands.count > 0 && statement < line.size() && line[statement] != '.' && line[statement] != ';')
-        code.operands = operands;
+    code.operands = instruction_statement ? operands : OperandWords{};
 }
 
 // The column at which the character at index pos stands.
