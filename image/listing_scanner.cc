@@ -90,6 +90,16 @@ bool wide_location_at(std::string_view line, std::size_t at, std::uint64_t& char
     return begins_with_six_digits(chars) && char_of(chars, 6) == '\t';
 }
 
+// Where the location of DEC's wide layout stands when a code line is read from index pos:
+// behind the tab at pos, or at pos behind a tab (a line that continues the one before has
+// the data column inside its tab); 0 when there is none. Its eight characters are left in
+// chars.
+std::size_t wide_location_from(std::string_view line, std::size_t pos, std::uint64_t& chars)
+{
+    const std::size_t at = pos < line.size() && line[pos] == '\t' ? pos + 1 : pos;
+    return at > 0 && wide_location_at(line, at, chars) && line[at - 1] == '\t' ? at : 0;
+}
+
 // The last two of the eight characters of an unmarked field of DEC's wide layout: a blank
 // and a tab.
 constexpr std::uint64_t kUnmarkedFieldEnd = std::uint64_t{'\t'} << 8 | ' ';
@@ -151,10 +161,8 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
                         std::size_t& first)
 {
     std::uint16_t index = 0;
-    // The wide layout's location: behind a tab, six digits and a tab. (A continuation line
-    // that begins with its tab has the data column inside it.)
-    const std::size_t at = pos < line.size() && line[pos] == '\t' ? pos + 1 : pos;
-    if (std::uint64_t chars = 0; at > 0 && wide_location_at(line, at, chars) && line[at - 1] == '\t') {
+    // The wide layout's location: behind a tab, six digits and a tab.
+    if (std::uint64_t chars = 0; const std::size_t at = wide_location_from(line, pos, chars)) {
         code.kind = ScannedLine::Kind::kCodeLine;
         code.value = static_cast<std::int32_t>(six_digit_value(chars));
         first = at;
@@ -295,11 +303,9 @@ void ListingScanner::scan_code_line(std::string_view line, std::size_t data, Sca
 // afresh.
 bool ListingScanner::scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code)
 {
-    // The location stands behind the tab that holds the data column: the tab at data, or,
-    // on a line that continues the one before, the tab in front of it.
-    const std::size_t at = data < line.size() && line[data] == '\t' ? data + 1 : data;
     std::uint64_t chars = 0;
-    if (at == 0 || !wide_location_at(line, at, chars) || line[at - 1] != '\t')
+    const std::size_t at = wide_location_from(line, data, chars);
+    if (at == 0)
         return false;
     std::uint16_t index = 0;
     const std::size_t source = skip_field_space(line, read_tab_stop_fields(line, at + 7, index, code));
