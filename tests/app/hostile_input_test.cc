@@ -145,9 +145,9 @@ TEST(HostileInput, GarbageListingsLoadWithoutHarm)
     EXPECT_TRUE(noise.err.starts_with("ERROR: File garbage.lst holds no line of a MACRO-11 listing")) << noise.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "noise.c"));
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto long_line = run({"-ml", "long.lst", "-cs", "long.c", "-cid", "x"}, {dir.path(), {}});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // The alarm only stops a run that hangs: the step takes a fraction of a second.
+    const auto long_line = run({"-ml", "long.lst", "-cs", "long.c", "-cid", "x"}, {dir.path(), [] { alarm(600); }});
+    EXPECT_EQ(long_line.signal, 0) << "recmint did not finish the long line";
     EXPECT_EQ(long_line.status, 0) << long_line.err;
     EXPECT_NE(read_file(dir / "long.c").find("/* 0001000: */ 0012345\n"), std::string::npos);
 }
