@@ -9,8 +9,7 @@ namespace {
 // The letters by which MACRO-11 flags the errors of a line, in its first columns.
 constexpr std::string_view kErrorLetters = "ABDEILMNOPQRTUZ";
 
-// Position behind the run of characters from pos that satisfy the class. A template, so
-// that the class's test is compiled into the loop.
+// Position behind the run of characters from pos that satisfy the class.
 template <typename Test>
 std::size_t skip(std::string_view line, std::size_t pos, Test in_class)
 {
@@ -22,20 +21,6 @@ std::size_t skip(std::string_view line, std::size_t pos, Test in_class)
 // The magnitudes that strtol sets apart: a positive value beyond LONG_MAX is a range error,
 // and so is a negative one beyond kLimit.
 constexpr unsigned long long kLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
-// Octal digits whose value always fits below kLimit: 3 bits each.
-constexpr std::size_t kExactDigits = (sizeof(long) * CHAR_BIT - 1) / 3;
-
-// The magnitude of a run of octal digits, saturated beyond every long.
-unsigned long long saturated_magnitude(std::string_view digits)
-{
-    unsigned long long magnitude = 0;
-    for (char digit : digits) {
-        if (magnitude > kLimit / 8)
-            return kLimit + 1;
-        magnitude = magnitude * 8 + static_cast<unsigned>(digit - '0');
-    }
-    return magnitude;
-}
 
 } // namespace
 
@@ -61,77 +46,34 @@ std::size_t error_letter_count(std::string_view line)
 
 LineStart line_start(std::string_view line, std::size_t from)
 {
-    // Blanks alone, the usual indent, are counted at once; from a tab on, column by column.
-    std::size_t pos = run_end<eight_chars::leading_blanks, is_blank>(line, from);
-    std::size_t column = pos;
+    LineStart start;
+    std::size_t pos = from;
+    std::size_t column = from;
     for (; pos < line.size() && is_space(line[pos]); ++pos)
         column = column_behind(line[pos], column);
-    LineStart start;
     start.text = pos;
     start.text_column = column;
-    start.number_end = run_end<eight_chars::leading_decimal_digits, is_decimal_digit>(line, pos);
+    start.number_end = skip(line, pos, is_decimal_digit);
     return start;
 }
 
-std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column)
+std::optional<Place> place_of_column(std::string_view line, const LineStart& start, std::size_t column)
 {
     // In front of the text there is only white space; the line number holds no tab.
     if (column <= start.text_column)
-        return start.text;
+        return Place{start.text, start.text_column};
     if (column <= start.number_end_column())
-        return start.text + (column - start.text_column);
+        return Place{start.text + (column - start.text_column), column};
     std::size_t at = start.number_end_column();
     for (std::size_t pos = start.number_end; pos < line.size(); ++pos) {
         const std::size_t behind = column_behind(line[pos], at);
-        if (behind > column)
-            return at == column ? pos : pos + 1; // pos + 1: the column lies inside a tab
+        if (behind > column) // the column lies at pos, or inside the tab there
+            return at == column ? Place{pos, at} : Place{pos + 1, behind};
         at = behind;
     }
     if (at == column)
-        return line.size();
+        return Place{line.size(), at};
     return std::nullopt;
-}
-
-LineNumberShape::LineNumberShape(std::string_view line, std::size_t blanks, std::size_t data_column)
-    : data_column_(data_column)
-{
-    const std::uint64_t digits = (~std::uint64_t{0} >> (64 - 8 * data_column)) & (~std::uint64_t{0} << 8 * blanks);
-    // The blanks, the blank or tab behind the digits where it is among the first eight, and
-    // the high halves of the digits.
-    same_ = (~std::uint64_t{0} >> (64 - 8 * blanks)) | (digits & eight_chars::kOnes * 0xF0);
-    if (data_column < kTabWidth)
-        same_ |= std::uint64_t{0xFF} << (8 * data_column);
-    same_chars_ = eight_chars::read(line.data()) & same_;
-    digit_low_halves_ = digits & eight_chars::kOnes * 0x0F;
-    digit_carries_ = digits & eight_chars::kOnes * 0x10;
-}
-
-std::size_t numbered_line_data(std::string_view line, std::size_t data_column, LineNumberShape& last)
-{
-    // Long enough to hold more than an operand word behind the blanks.
-    constexpr std::size_t kShortestLine = kTabWidth + kWordDigits + 1;
-    if (line.size() < kShortestLine)
-        return 0;
-    if (last.fits(line, data_column))
-        return data_column;
-    // A data column of 1 to 8 (0, not yet fixed, wraps around to the largest number and is
-    // refused too).
-    if (data_column - 1 >= kTabWidth)
-        return 0;
-    const char behind = line[data_column];
-    if (behind != ' ' && behind != '\t')
-        return 0;
-    // In front of the data column, a flag for each character: blanks, then digits, at least
-    // one of each (a blank below the lowest digit, a digit above the highest blank).
-    const std::uint64_t first = eight_chars::read(line.data());
-    const std::uint64_t in_front = eight_chars::kHighBits >> (64 - 8 * data_column);
-    const std::uint64_t blanks = eight_chars::equal_to(first, ' ') & in_front;
-    const std::uint64_t digits = eight_chars::between(first, '0', '9') & in_front;
-    const std::uint64_t lowest_digit = digits & (~digits + 1);
-    if ((blanks | digits) != in_front || (blanks & 0x80) == 0 || blanks >= lowest_digit)
-        return 0;
-    last = LineNumberShape(line, eight_chars::leading_blanks(first), data_column);
-    return data_column;
 }
 
 bool is_numbered_line(std::string_view line)
@@ -165,38 +107,35 @@ std::optional<OperandLine> operand_line(std::string_view line, const LineStart& 
     return operand;
 }
 
-OctalNumber read_any_octal(std::string_view line, std::size_t pos)
+OctalNumber read_octal(std::string_view line, std::size_t pos)
 {
-    std::size_t at = skip_space(line, pos);
+    std::size_t at = skip(line, pos, is_space);
     bool negative = false;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) {
         negative = line[at] == '-';
         ++at;
     }
     const std::size_t digits = at;
+    // Saturated beyond every long: no digit can bring it back below kLimit.
     unsigned long long magnitude = 0;
     for (; at < line.size() && ascii::is_octal_digit(line[at]); ++at)
-        magnitude = magnitude * 8 + static_cast<unsigned>(line[at] - '0');
+        magnitude = magnitude > kLimit / 8 ? kLimit + 1 : magnitude * 8 + static_cast<unsigned>(line[at] - '0');
     if (at == digits)
         return {};
-    if (at - digits > kExactDigits)
-        magnitude = saturated_magnitude(line.substr(digits, at - digits));
-
     OctalNumber number;
     number.width = at - pos;
     if (negative)
         number.value = magnitude >= kLimit ? LONG_MIN : -static_cast<long>(magnitude);
     else
-        number.value = magnitude > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX
-                                                                             : static_cast<long>(magnitude);
+        number.value = magnitude > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX : static_cast<long>(magnitude);
     return number;
 }
 
-std::size_t statement_start(std::string_view line, std::size_t pos)
+std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t& run_end)
 {
     pos = skip(line, pos, is_blank_or_tab);
     for (;;) {
-        const std::size_t run_end = label_run_end(line, pos);
+        run_end = label_run_end(line, pos);
         if (run_end >= line.size() || line[run_end] != ':')
             return pos;
         pos = run_end + 1;
@@ -204,12 +143,6 @@ std::size_t statement_start(std::string_view line, std::size_t pos)
             ++pos;
         pos = skip(line, pos, is_blank_or_tab);
     }
-}
-
-bool holds_statement(std::string_view line, std::size_t pos)
-{
-    pos = statement_start(line, pos);
-    return pos < line.size() && line[pos] != '.' && line[pos] != ';';
 }
 
 StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end)
@@ -225,48 +158,13 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     }
     if (line[pos] != '.')
         return effects;
-    // Directive names are three to eight characters long, the period included. The data
-    // directives (.WORD, .BYTE, .ASCII) are the most frequent and do nothing here; the
-    // letter behind the period leaves at most two names to compare.
     const std::string_view name = line.substr(pos, name_end - pos);
-    if (name.size() < 3 || name.size() > 8)
-        return effects;
     const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
-    using namespace std::string_view_literals;
-    switch (ascii::to_upper(name[1])) {
-    case 'E':
-        if (is(".END"sv))
-            effects.lists_value = effects.moves_location = effects.ends_program = true;
-        effects.moves_location = effects.moves_location || is(".EVEN"sv);
-        break;
-    case 'R':
-        effects.lists_value = is(".REPT"sv); // its count
-        effects.moves_location = is(".RESTORE"sv);
-        break;
-    case 'I':
-        effects.tests_condition = is(".IF"sv) || is(".IIF"sv);
-        break;
-    case 'B':
-        effects.moves_location = is(".BLKB"sv) || is(".BLKW"sv);
-        break;
-    case 'O':
-        effects.moves_location = is(".ODD"sv);
-        break;
-    case 'A':
-        effects.moves_location = is(".ASECT"sv);
-        break;
-    case 'C':
-        effects.moves_location = is(".CSECT"sv);
-        break;
-    case 'P':
-        effects.moves_location = is(".PSECT"sv);
-        break;
-    case 'S':
-        effects.moves_location = is(".SAVE"sv);
-        break;
-    default:
-        break;
-    }
+    effects.ends_program = is(".END");
+    effects.lists_value = effects.ends_program || is(".REPT"); // .REPT lists its count
+    effects.tests_condition = is(".IF") || is(".IIF");
+    effects.moves_location = effects.ends_program || is(".EVEN") || is(".ODD") || is(".BLKB") || is(".BLKW") ||
+                             is(".ASECT") || is(".CSECT") || is(".PSECT") || is(".SAVE") || is(".RESTORE");
     return effects;
 }
 

@@ -1,25 +1,17 @@
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/ascii.h"
-#include "image/eight_chars.h"
 
-// The shapes of single MACRO-11 listing lines, as the listing reader tells them apart.
+// The shapes of single MACRO-11 listing lines, as the listing scanner tells them apart.
 // Lines are byte strings; bytes above 127 are never blanks, digits or letters. Lines are
 // read as they stand: a tab widens to the next tab stop only where a column is counted,
-// which is in front of the data column; behind it a tab is white space like a blank, except
-// that DEC's layouts follow a location by a tab and a value by a blank (see
-// ListingScanner::settle_location).
+// which is in front of the data column and up to a line's first number; behind it a tab is
+// white space like a blank, except that DEC's layouts follow a location by a tab and a
+// value by a blank (see ListingScanner).
 namespace listing_line {
 
 // Tab stops of the listings, every 8 columns.
@@ -30,94 +22,26 @@ constexpr std::size_t kByteDigits = 3;
 // At most this many error letters stand in front of a flagged code line.
 constexpr std::size_t kMaxErrorLetters = 4;
 
-// The classes of characters that a scan of a line tests, each byte's classes in one entry
-// of a table made from the shared ASCII classes: one lookup per character where the
-// tests themselves take several.
-enum CharClass : std::uint8_t {
-    kSpace = 1,
-    kBlankOrTab = 2,
-    kDecimalDigit = 4,
-    kLabelChar = 8,
-    kRelocationMark = 16,
-};
-inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
-    std::array<std::uint8_t, 256> classes{};
-    for (std::size_t byte = 0; byte < classes.size(); ++byte) {
-        const auto c = static_cast<char>(byte);
-        const bool label_char = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
-        const bool relocation_mark = c == '\'' || c == 'G' || c == 'C';
-        classes[byte] = static_cast<std::uint8_t>((ascii::is_space(c) ? kSpace : 0) |
-                                                  (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
-                                                  (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
-                                                  (label_char ? kLabelChar : 0) |
-                                                  (relocation_mark ? kRelocationMark : 0));
-    }
-    return classes;
-}();
-constexpr bool in_class(char c, CharClass char_class)
-{
-    return (kCharClasses[static_cast<unsigned char>(c)] & char_class) != 0;
-}
-
 // The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
-constexpr bool is_space(char c) { return in_class(c, kSpace); }
-constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
-constexpr bool is_blank(char c) { return c == ' '; }
-constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
+constexpr bool is_space(char c) { return ascii::is_space(c); }
+constexpr bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_decimal_digit(char c) { return ascii::is_decimal_digit(c); }
 // Letters of either case, digits, '$' and '.'.
-constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
+constexpr bool is_label_char(char c)
+{
+    return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+}
 // The marks that may stand right behind a word or byte field: ' (relocatable),
 // G (global) and C (complex).
-constexpr bool is_relocation_mark(char c) { return in_class(c, kRelocationMark); }
-
-// Position behind the run of characters from pos on that the eight-character count takes
-// (one of those in eight_chars), tested one by one only in the last seven characters.
-template <std::size_t (*leading_run)(std::uint64_t), bool (*in_run)(char)>
-constexpr std::size_t run_end(std::string_view line, std::size_t pos)
-{
-    for (; pos + 8 <= line.size(); pos += 8) {
-        const std::size_t run = leading_run(eight_chars::read(line.data() + pos));
-        if (run < 8)
-            return pos + run;
-    }
-    while (pos < line.size() && in_run(line[pos]))
-        ++pos;
-    return pos;
-}
-
-// Position behind the run of characters from pos on that in_run takes, for the short
-// runs of a code line (labels, mnemonics, the blanks and tabs between fields): tested one
-// by one, four a round where the line has them, which passes them in fewer steps than runs
-// of eight characters do.
-template <bool (*in_run)(char)>
-constexpr std::size_t short_run_end(std::string_view line, std::size_t pos)
-{
-    for (; pos + 4 <= line.size(); pos += 4) {
-        for (std::size_t k = 0; k < 4; ++k)
-            if (!in_run(line[pos + k]))
-                return pos + k;
-    }
-    while (pos < line.size() && in_run(line[pos]))
-        ++pos;
-    return pos;
-}
-
-// Position behind the white space from pos on.
-constexpr std::size_t skip_space(std::string_view line, std::size_t pos)
-{
-    return run_end<eight_chars::leading_spaces, is_space>(line, pos);
-}
+constexpr bool is_relocation_mark(char c) { return c == '\'' || c == 'G' || c == 'C'; }
 
 // The text without the white space at its end.
 constexpr std::string_view without_trailing_space(std::string_view text)
 {
-    if (!text.empty() && text.back() == '\n') // as nearly every line ends
-        text.remove_suffix(1);
     while (!text.empty() && is_space(text.back()))
         text.remove_suffix(1);
     return text;
 }
-
 
 // The title that opens the listing's symbol table section, in any case.
 inline constexpr std::string_view kSymbolTableTitle = "Symbol table";
@@ -134,6 +58,14 @@ constexpr std::size_t column_behind(char c, std::size_t column)
     return c == '\t' ? (column / kTabWidth + 1) * kTabWidth : column + 1;
 }
 
+// A place in a line: the index of a character and the column it stands at.
+struct Place {
+    std::size_t index = 0;
+    std::size_t column = 0;
+
+    friend bool operator==(const Place&, const Place&) = default;
+};
+
 // The start of a line: its leading white space, then the decimal digits of its line
 // number. Error letters in front of the line count as blanks: the line is read from
 // index from on, which is also that index's column.
@@ -147,48 +79,11 @@ struct LineStart {
 };
 LineStart line_start(std::string_view line, std::size_t from = 0);
 
-// Where reading the line from column on begins: the index of the character at that column,
-// or of the first one behind the white space the column falls into (which a scan skips
-// anyway); the line's length when it ends right at the column; nothing when it ends before.
-std::optional<std::size_t> position_of_column(std::string_view line, const LineStart& start, std::size_t column);
-
-// How the last usual line began: so many blanks, then the digits of its line number up to
-// the data column, then a blank or a tab. The lines that follow nearly always begin alike,
-// and a line that does is told in a few steps.
-class LineNumberShape {
-public:
-    LineNumberShape() = default; // fits no line
-    // The shape of line, which begins with blanks blanks and is a usual line for the data
-    // column.
-    LineNumberShape(std::string_view line, std::size_t blanks, std::size_t data_column);
-
-    // Whether line (at least nine characters) begins as the line of this shape did, up to
-    // the data column, and has the same character behind it, for the data column.
-    bool fits(std::string_view line, std::size_t data_column) const
-    {
-        // The bytes that stay the same, and the high halves of the digits (3); then the low
-        // halves of the digits, which reach 0x10 when 6 is added to one above 9.
-        const std::uint64_t chars = eight_chars::read(line.data());
-        return data_column == data_column_ && (chars & same_) == same_chars_ &&
-               (((chars & digit_low_halves_) + eight_chars::kOnes * 6) & digit_carries_) == 0 &&
-               (data_column < kTabWidth || is_blank_or_tab(line[kTabWidth]));
-    }
-
-private:
-    std::size_t data_column_ = 0;           // a data column no line has: fits no line
-    std::uint64_t same_ = 0;                // the bits of the first eight characters that are the same
-    std::uint64_t same_chars_ = 0;          // their values
-    std::uint64_t digit_low_halves_ = 0;    // 0x0F in each digit's byte
-    std::uint64_t digit_carries_ = 0;       // 0x10 in each digit's byte
-};
-
-// Where reading a line of the usual shape begins: blanks, then the digits of the line
-// number, which end right at the data column (at most 8), then a blank or tab. For such a
-// line, which is neither an operand line nor an entry of the table of contents, this is
-// what line_start and position_of_column give, in one step. 0 for a line of any other
-// shape, which those decide. last is the line number shape of the last such line, tested
-// first and kept up to date.
-std::size_t numbered_line_data(std::string_view line, std::size_t data_column, LineNumberShape& last);
+// Where reading the line from column on begins: the character at that column, or the
+// first one behind the white space the column falls into (which a scan skips anyway); the
+// line's end when it ends right at the column; nothing when it ends before. Read on from
+// the line number's end.
+std::optional<Place> place_of_column(std::string_view line, const LineStart& start, std::size_t column);
 
 // Whether the line is numbered as every layout of a listing numbers its lines: blanks or a
 // tab, a decimal line number, then a blank, a tab or the line's end.
@@ -215,70 +110,34 @@ struct OctalNumber {
     std::size_t width = 0;
     long value = 0;
 };
-OctalNumber read_any_octal(std::string_view line, std::size_t pos);
+OctalNumber read_octal(std::string_view line, std::size_t pos);
 
-// read_any_octal, faster for what nearly every code line holds: a field of six or three
-// digits right at pos, or the text behind the fields, which begins with no digit.
-constexpr OctalNumber read_octal(std::string_view line, std::size_t pos)
+// Position just behind the run of label characters that starts at pos.
+constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 {
-    if (pos + 8 <= line.size()) {
-        const std::uint64_t chars = eight_chars::read(line.data() + pos);
-        const std::size_t digits = eight_chars::leading_octal_digits(chars);
-        if (digits - 1 < 7) // 1 to 7 digits, in one test: none is where the fields end
-            return {digits, eight_chars::octal_value(chars, digits)};
-        const char first = line[pos];
-        if (digits == 0 && !is_space(first) && first != '+' && first != '-')
-            return {};
-    }
-    return read_any_octal(line, pos);
+    while (pos < line.size() && is_label_char(line[pos]))
+        ++pos;
+    return pos;
 }
 
-#if defined(__SSE2__)
-// How many of the 16 characters from text on, from the first on, are label characters:
-// each class is one range test of two steps (lower case set on letters), and no step
-// depends on where the run ends, so that names of every length take the same steps.
-inline std::size_t leading_label_chars(const char* text)
+// Position behind the characters of a symbol's name from pos on: label characters and '_',
+// which the cross-assemblers allow in names.
+constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    // Whether each byte lies in first to first + count - 1: moved so that the range begins
-    // at the lowest signed byte, then compared as signed bytes.
-    const auto in_range = [](__m128i bytes, char first, int count) {
-        const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first)));
-        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + count)));
-    };
-    const __m128i letters = in_range(_mm_or_si128(chars, _mm_set1_epi8(0x20)), 'a', 26);
-    const __m128i digits = in_range(chars, '0', 10);
-    const __m128i signs =
-        _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('$')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('.')));
-    const __m128i label_chars = _mm_or_si128(_mm_or_si128(letters, digits), signs);
-    const auto flags = static_cast<unsigned>(_mm_movemask_epi8(label_chars));
-    return static_cast<std::size_t>(std::countr_zero(~flags)); // 16 when all are
-}
-#endif
-
-// Position just behind the run of label characters that starts at pos. Where the line
-// holds 16 more characters, the run is taken in one step: how long names are can't be
-// foreseen, and a test per character would be guessed wrong at their ends.
-inline std::size_t label_run_end(std::string_view line, std::size_t pos)
-{
-#if defined(__SSE2__)
-    constexpr std::size_t kAtOnce = 16;
-    if (pos + kAtOnce <= line.size()) {
-        if (const std::size_t run = leading_label_chars(line.data() + pos); run < kAtOnce)
-            return pos + run;
-        pos += kAtOnce;
-    }
-#endif
-    return short_run_end<is_label_char>(line, pos);
+    while (pos < line.size() && (line[pos] == '_' || is_label_char(line[pos])))
+        ++pos;
+    return pos;
 }
 
 // Where the statement of the text from pos begins: behind blanks and label definitions
-// ("NAME:" or "NAME::").
-std::size_t statement_start(std::string_view line, std::size_t pos);
-
-// Whether the text from pos holds a statement: after blanks and label definitions,
-// something that begins with neither '.' nor ';'.
-bool holds_statement(std::string_view line, std::size_t pos);
+// ("NAME:" or "NAME::"). run_end receives the end of the run of label characters that
+// begins there.
+std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t& run_end);
+inline std::size_t statement_start(std::string_view line, std::size_t pos)
+{
+    std::size_t run_end = 0;
+    return statement_start(line, pos, run_end);
+}
 
 // What a statement does besides giving code, as far as reading a listing needs it.
 struct StatementEffects {
@@ -293,27 +152,13 @@ struct StatementEffects {
     bool moves_location = false;
     bool ends_program = false; // .END
 };
-// Position behind the characters of a symbol's name from pos on: label characters and '_',
-// which the cross-assemblers allow in names.
-constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
-{
-    while (pos < line.size() && (line[pos] == '_' || is_label_char(line[pos])))
-        ++pos;
-    return pos;
-}
-
-// Position just behind the run of characters of a symbol's name that starts at pos.
-inline std::size_t symbol_run_end(std::string_view line, std::size_t pos)
-{
-    return symbol_chars_end(line, label_run_end(line, pos));
-}
 
 // The effects of the statement that begins at pos (see statement_start), whose name (see
-// symbol_run_end) ends at name_end. Names are read in any case.
+// symbol_chars_end) ends at name_end. Names are read in any case.
 StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end);
 inline StatementEffects statement_effects(std::string_view line, std::size_t pos)
 {
-    return statement_effects(line, pos, symbol_run_end(line, pos));
+    return statement_effects(line, pos, symbol_chars_end(line, pos));
 }
 
 } // namespace listing_line

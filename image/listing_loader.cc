@@ -9,6 +9,7 @@
 #include "image/listing_scanner.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
+#include "output/unique_fd.h"
 
 namespace {
 
@@ -67,30 +68,10 @@ void print_warnings(const std::string& path, const ListingReader& reader)
 
 namespace {
 
-// Closes the file on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 enum class ReadResult { kRead, kFailed, kNoNumberedLine };
 
 // Scans and stores the listing piece by piece, up to its end or its symbol table section.
-// Everything the loop calls is compiled into it, which takes fewer instructions a line
-// than calling the scanner's and the reader's steps.
-[[gnu::flatten]] ReadResult read_listing(int fd, ListingReader& reader)
+ReadResult read_listing(int fd, ListingReader& reader)
 {
     ListingPieces pieces(fd);
     ListingScanner scanner;
@@ -116,8 +97,8 @@ enum class ReadResult { kRead, kFailed, kNoNumberedLine };
 bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols,
                                        std::optional<std::int32_t>* listed_start)
 {
-    const OpenFile file(path.c_str());
-    if (file.fd() < 0) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str());
         return false;
     }
@@ -125,7 +106,7 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
         symbols->clear();
 
     ListingReader reader(*this, symbols);
-    switch (read_listing(file.fd(), reader)) {
+    switch (read_listing(file.get(), reader)) {
     case ReadResult::kFailed:
         std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
         return false;

@@ -58,7 +58,7 @@ private:
     struct OpenInstruction {
         long next_address = 0;
         OperandWords operands; // of the line's instruction; none when the line holds no instruction
-        int next_operand = 0;  // extension word number of the next word behind the instruction
+        std::uint64_t next_operand = 0; // extension word number of the next word behind the instruction
 
         // Extension words of the instruction not listed yet.
         std::size_t unlisted_operands() const;

@@ -62,7 +62,8 @@ struct ScannedLine {
 // Tells the lines of a MACRO-11 listing apart and reads what they hold, without storing
 // anything. It understands DEC's wide and teletype layouts (tabs at 8-column stops, a table
 // of contents, error letters in the first columns, operand words on lines of their own)
-// and the cross-assemblers' layout of blanks.
+// and the cross-assemblers' layout of blanks. Each line is read once, from its first
+// character on, keeping the column as it goes.
 //
 // A code line reads from the data column on (tabs widened to their stops):
 //   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
@@ -70,26 +71,18 @@ struct ScannedLine {
 //   may begin with label definitions (NAME: or NAME::). A local label right behind the
 //   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
 // The data column is where the line number of the first code line ends; it is the
-// scanner's state, with the shape of the line number the last code line had.
+// scanner's state.
 class ListingScanner {
 public:
     // Scans the text of one line piece (up to its first NUL) into line.
     void scan(std::string_view text, ScannedLine& line);
 
-    std::size_t data_column() const { return data_column_; }
-
 private:
-    // Where the data of a wide line that continues the one before begins, or 0.
-    std::size_t continuation_line_data(std::string_view line) const;
-    // Scans the code line from index data, where its data column lies.
-    void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
-    // Scans the usual line of DEC's wide layout, or tells that it is none.
-    static bool scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code);
+    // Scans the code line from data, where its data column lies.
+    void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code) const;
     // Decides whether the first number of a code line, read as its location, is one.
-    void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
-    static bool has_flag_column(std::string_view line, std::size_t data, std::size_t first);
-    static bool laid_out_with_tabs(std::string_view line, std::size_t data, std::size_t first);
+    void settle_location(std::string_view line, listing_line::Place first, bool laid_out_with_tabs,
+                         bool has_flag_column, ScannedLine& code) const;
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
-    listing_line::LineNumberShape number_shape_; // of the last usual numbered line
 };

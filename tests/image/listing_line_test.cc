@@ -139,68 +139,16 @@ TEST(ListingLine, LineStartsAndWhereTheDataColumnLies)
         SCOPED_TRACE(std::string(c.line) + " at column " + std::to_string(c.column));
         const LineStart start = line_start(c.line, c.from);
         EXPECT_EQ(start.number_end_column(), c.number_end_column);
-        EXPECT_EQ(position_of_column(c.line, start, c.column), c.position);
-    }
-}
-
-// The one step for numbered lines agrees with the full rules wherever it answers, and
-// answers for the lines that listings are made of.
-TEST(ListingLine, NumberedLinesAreReadInOneStepAsTheFullRulesReadThem)
-{
-    const struct {
-        const char* line;
-        std::size_t data_column;
-        std::size_t data; // 0: left to the full rules
-    } cases[] = {
-        {"      1\t001000\t105737 \t177560", 7, 7},
-        {"     22 001000 000001", 7, 7},
-        {"       9 001000 000001", 8, 8},
-        {"12345678 001000 000001", 8, 0},  // no blank in front
-        {"       \t001015\t   000", 7, 0}, // a continuation line
-        {"     22\t000106", 7, 0},         // as short as an operand line could be
-        {"     22-\t000106 000001", 7, 0}, // the contents
-        {"    222\t000106 000001", 6, 0},  // the number reaches beyond the data column
-        {"     22\t000106 000001", 0, 0},  // no data column yet
-        {"          22\t000106 000001", 12, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        LineNumberShape none;
-        EXPECT_EQ(numbered_line_data(c.line, c.data_column, none), c.data);
-    }
-
-    // The shape of the last answered line, carried from line to line as the scanner carries
-    // it, must not change an answer.
-    std::mt19937 random(7);
-    const std::string alphabet = "   \t0123456789-x'\xB5";
-    int answered = 0;
-    LineNumberShape last;
-    for (int round = 0; round < 200'000; ++round) {
-        // Half the lines begin as numbered lines do, with blanks and digits of any count.
-        const auto count = [&](int most) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, most)(random)); };
-        std::string line;
-        std::size_t data_column = count(10);
-        if (round % 2 == 0) {
-            line = std::string(count(8), ' ') + std::string(count(8), '1');
-            data_column = line.size() + count(2) - 1; // at, in front of or behind the number's end
+        const auto place = place_of_column(c.line, start, c.column);
+        ASSERT_EQ(place.has_value(), c.position.has_value());
+        if (place) {
+            EXPECT_EQ(place->index, *c.position);
+            std::size_t column = 0; // of the character at the place, counted from the line's start
+            for (std::size_t i = 0; i < place->index; ++i)
+                column = column_behind(c.line[i], column);
+            EXPECT_EQ(place->column, column);
         }
-        const int length = std::uniform_int_distribution<int>(0, 24)(random);
-        for (int i = static_cast<int>(line.size()); i < length; ++i)
-            line += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        SCOPED_TRACE("\"" + line + "\" at column " + std::to_string(data_column));
-        LineNumberShape none;
-        const std::size_t data = numbered_line_data(line, data_column, last);
-        EXPECT_EQ(numbered_line_data(line, data_column, none), data);
-        if (data == 0)
-            continue;
-        ++answered;
-        const LineStart start = line_start(line);
-        EXPECT_TRUE(is_blank(line.front()));
-        EXPECT_FALSE(operand_line(line, start, data_column));
-        EXPECT_FALSE(is_contents_entry(line, start));
-        EXPECT_EQ(position_of_column(line, start, data_column), data);
     }
-    EXPECT_GT(answered, 1000);
 }
 
 TEST(ListingLine, ContentsEntries)
@@ -257,27 +205,27 @@ TEST(ListingLine, StatementsAfterLabelDefinitions)
 {
     const struct {
         const char* text;
-        bool statement;
+        std::size_t statement;
+        std::size_t run_end; // of the label characters at the statement
     } cases[] = {
-        {"MOV     R0,R1", true},
-        {"   START:  MOV R0,R1", true},
-        {"A:: B: MOV R0,R1", true},
-        {"10$:    MOV R0,R1", true},
-        {"$:MOV", true},
-        {"START:", false},
-        {"TEXT:   .BYTE 1,2", false},
-        {".WORD 1", false},
-        {"; comment", false},
-        {"LOOP: ; comment", false},
-        {"", false},
-        {"X = 5", true},
-        {"'", true},
+        {"MOV     R0,R1", 0, 3},
+        {"   START:  MOV R0,R1", 11, 14},
+        {"A:: B: MOV R0,R1", 7, 10},
+        {"10$:    MOV R0,R1", 8, 11},
+        {"$:MOV", 2, 5},
+        {"START:", 6, 6},
+        {"TEXT:   .BYTE 1,2", 8, 13},
+        {"; comment", 0, 0},
+        {"LOOP: ; comment", 6, 6},
+        {"", 0, 0},
+        {"X = 5", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(holds_statement(c.text, 0), c.statement);
+        std::size_t run_end = 0;
+        EXPECT_EQ(statement_start(c.text, 0, run_end), c.statement);
+        EXPECT_EQ(run_end, c.run_end);
     }
-    EXPECT_FALSE(holds_statement("MOV R0,R1", 9));
 }
 
 TEST(ListingLine, LabelCharacters)
@@ -291,9 +239,8 @@ TEST(ListingLine, LabelCharacters)
     EXPECT_EQ(label_run_end("ABCDEFGHIJKLMNOP", 0), 16u);
     EXPECT_EQ(label_run_end("ABCDEFG\x80IJKLMNOP", 0), 7u);
 
-    // Every byte ends a run, or not, as its class says, at every place of runs that are
-    // taken at once and of those that are not: a run of 40 characters in lines of every
-    // length from 1 to 40.
+    // Every byte ends a run, or not, as its class says, at every place of a run of 40
+    // characters in lines of every length from 1 to 40.
     for (int byte = 0; byte < 256; ++byte) {
         const auto c = static_cast<char>(byte);
         for (std::size_t at = 0; at < 40; ++at) {

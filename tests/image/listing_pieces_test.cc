@@ -87,8 +87,7 @@ std::string filler(std::size_t n)
     return text;
 }
 
-// Lines of every length from 0 to 200 bytes: their line feeds fall at every place of the
-// words of the line feed bitmap, up to more than three words behind a line's start.
+// Lines of every length from 0 to 200 bytes.
 std::string lines_of_every_length()
 {
     std::string text;
@@ -119,6 +118,7 @@ TEST(ListingPieces, PiecesDependOnTheBytesAloneNotOnTheReads)
         {"line feeds at every place", lines_of_every_length()},
         {"a line feed right behind a full piece",
          std::string(kMaxPiece, 'p') + "\n" + std::string(kMaxPiece + 5, 'q') + "\nend\n"},
+        {"a NUL in a last line without a line feed", "      1 001000 000240 \tNOP\n \0     001002 005000"s},
         {"empty", ""},
     };
     for (const auto& c : cases) {

@@ -59,10 +59,9 @@ TEST(Pdp11Operands, ExtensionWordsAndWhichArePcRelative)
     for (const OperandCase& c : cases) {
         SCOPED_TRACE(c.name);
         const OperandWords words = operand_words(c.instruction);
-        ASSERT_EQ(words.count, static_cast<int>(c.words.size()));
-        for (int i = 0; i < words.count; ++i)
-            EXPECT_EQ(words.is_pc_relative(i), c.words[static_cast<std::size_t>(i)]) << "word " << i;
-        EXPECT_FALSE(words.is_pc_relative(-1));
+        ASSERT_EQ(words.count, c.words.size());
+        for (std::size_t i = 0; i < words.count; ++i)
+            EXPECT_EQ(words.is_pc_relative(i), c.words[i]) << "word " << i;
         EXPECT_FALSE(words.is_pc_relative(words.count));
     }
 }

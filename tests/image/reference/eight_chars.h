@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Frozen copy of the listing scanner as it stood before the one-pass rewrite, kept only
+// to compare the two.
+namespace reference {
+
 // Eight characters of a line held as one number, the first in the lowest byte whatever the
 // machine's byte order, and classified all at once: how many of them, from the first on,
 // are octal or decimal digits, blanks or white space. A scan thus steps over a run of up
@@ -106,3 +110,5 @@ constexpr long three_digits_value(std::uint64_t chars)
 }
 
 } // namespace eight_chars
+
+} // namespace reference

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tests/image/reference/listing_line.h"
+#include "tests/image/reference/pdp11_operands.h"
+
+// Frozen copy of the listing scanner as it stood before the one-pass rewrite, kept only
+// to compare the two.
+namespace reference {
+
+// A word or byte field of a code line, its value cut to the 16 bits a word holds.
+struct ListedField {
+    std::uint16_t value = 0;
+    std::uint8_t width = 0; // listing_line::kWordDigits or kByteDigits
+    char mark = 0;          // '\'', 'G', 'C' or 0
+};
+
+// What one line of a listing holds, as far as the line itself tells: the scanner fills it,
+// the reader stores it.
+struct ScannedLine {
+    static constexpr std::uint16_t kNoInstruction = UINT16_MAX;
+    // A field takes at least three characters of a line piece.
+    static constexpr std::size_t kMaxFields = 1023 / 3 + 1;
+
+    enum class Kind : std::uint8_t {
+        kNothing,         // a line that gives nothing: blank, a page header, a title
+        kSymbolTable,     // the title of the symbol table section: nothing behind it is read
+        kOperandWord,     // an operand line of the teletype layout: its word and mark
+        kCodeLine,        // a code line with a location
+        kNoLocation,      // a code line whose data column holds no location
+        kValue,           // a code line that lists a value (an assignment, .END) and no location
+        kUnlocatedWords,  // a code line that lists its words without their location (.NLIST LOC)
+    };
+
+    Kind kind = Kind::kNothing;
+    // The mark of an operand word or of a listed value.
+    char mark = 0;
+    // The location of a code line, the word of an operand line, the value a line lists.
+    std::int32_t value = 0;
+    // What the statement of a code line does: it lists a value rather than code (an
+    // assignment, a location assignment, .END, .REPT), it tests a condition, it reserves
+    // space or may move the location (.BLKW, .EVEN, .PSECT, ...), it ends the program (.END).
+    bool lists_value = false;
+    bool tests_condition = false; // .IF, .IIF: they list the value they test, or code
+    bool moves_location = false;
+    bool ends_program = false;
+    // The label the code line defines, if any: a view into the scanned text.
+    std::optional<std::string_view> label;
+    // The extension words of the line's instruction; none when the line holds no
+    // instruction statement.
+    OperandWords operands;
+    // Index among the fields of the first word field, which may be an instruction.
+    std::uint16_t instruction = kNoInstruction;
+    // The word and byte fields behind the location (and of a line without its location,
+    // all the words it lists).
+    std::uint16_t field_count = 0;
+    std::array<ListedField, kMaxFields> fields;
+};
+
+// Tells the lines of a MACRO-11 listing apart and reads what they hold, without storing
+// anything. It understands DEC's wide and teletype layouts (tabs at 8-column stops, a table
+// of contents, error letters in the first columns, operand words on lines of their own)
+// and the cross-assemblers' layout of blanks.
+//
+// A code line reads from the data column on (tabs widened to their stops):
+//   location (6 octal digits), then word fields (6 digits) and byte fields (3 digits), each
+//   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
+//   may begin with label definitions (NAME: or NAME::). A local label right behind the
+//   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
+// The data column is where the line number of the first code line ends; it is the
+// scanner's state, with the shape of the line number the last code line had.
+class ListingScanner {
+public:
+    // Scans the text of one line piece (up to its first NUL) into line.
+    void scan(std::string_view text, ScannedLine& line);
+
+    std::size_t data_column() const { return data_column_; }
+
+private:
+    // Where the data of a wide line that continues the one before begins, or 0.
+    std::size_t continuation_line_data(std::string_view line) const;
+    // Scans the code line from index data, where its data column lies.
+    void scan_code_line(std::string_view line, std::size_t data, ScannedLine& code) const;
+    // Scans the usual line of DEC's wide layout, or tells that it is none.
+    static bool scan_wide_code_line(std::string_view line, std::size_t data, ScannedLine& code);
+    // Decides whether the first number of a code line, read as its location, is one.
+    void settle_location(std::string_view line, std::size_t data, std::size_t first, ScannedLine& code) const;
+    static bool has_flag_column(std::string_view line, std::size_t data, std::size_t first);
+    static bool laid_out_with_tabs(std::string_view line, std::size_t data, std::size_t first);
+
+    std::size_t data_column_ = 0; // 0 until the first code line fixes it
+    listing_line::LineNumberShape number_shape_; // of the last usual numbered line
+};
+
+} // namespace reference
