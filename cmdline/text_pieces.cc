@@ -1,5 +1,7 @@
 #include "cmdline/text_pieces.h"
 
+#include "common/ascii.h"
+
 std::vector<std::string> split_pieces(const std::string& text, char delimiter)
 {
     std::vector<std::string> pieces;
@@ -16,24 +18,15 @@ std::vector<std::string> split_pieces(const std::string& text, char delimiter)
     return pieces;
 }
 
-namespace {
-
-bool is_white_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-} // namespace
-
 std::vector<std::string> split_words(const std::string& text)
 {
     std::vector<std::string> words;
     std::string::size_type i = 0;
     while (i < text.size()) {
-        while (i < text.size() && is_white_space(text[i]))
+        while (i < text.size() && ascii::is_space(text[i]))
             ++i;
         const std::string::size_type start = i;
-        while (i < text.size() && !is_white_space(text[i]))
+        while (i < text.size() && !ascii::is_space(text[i]))
             ++i;
         if (i > start)
             words.push_back(text.substr(start, i - start));

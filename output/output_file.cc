@@ -17,11 +17,6 @@
 
 namespace {
 
-[[noreturn]] void fail_to_open(const std::string& path)
-{
-    throw ConversionError("Could not open file \"" + path + "\" for writing.\n");
-}
-
 // A temporary name of fixed, short length, so that any name the target may have fits.
 std::string temporary_name()
 {

@@ -12,12 +12,12 @@
 #include "output/file_location.h"
 #include "output/signal_block.h"
 
-namespace {
-
-[[noreturn]] void fail_to_open(const std::string& path)
+void fail_to_open(const std::string& path)
 {
     throw ConversionError("Could not open file \"" + path + "\" for writing.\n");
 }
+
+namespace {
 
 // How often the path is looked up afresh when its file is replaced meanwhile, as when
 // several builds write it at once: each lookup takes microseconds, so losing that race

@@ -31,6 +31,9 @@ struct OutputTarget {
 // the user may not write.
 OutputTarget find_output_target(const std::string& path);
 
+// Raises the ConversionError "Could not open file \"P\" for writing.\n" for path.
+[[noreturn]] void fail_to_open(const std::string& path);
+
 // The standard stream, STDOUT_FILENO or STDERR_FILENO, that is open on the file path
 // names (the same device and inode, so also the same pipe); standard output first. -1
 // when path names neither, or names nothing.
