@@ -13,10 +13,12 @@ it; what this script says goes to standard error. The program gets no console in
 Exit status: 0 when the program ran (to a stop or to the time limit); 1 when it could
 not be started (a file that cannot be read or is not a record file, a list without an
 entry address, no simulator) or the simulator failed; 2 for a wrong command line;
-130 after Ctrl-C.
+128 + the signal's number after SIGINT (Ctrl-C, 130), SIGHUP (129) or SIGTERM (143),
+once the simulator is stopped and the script's temporary folder removed.
 """
 
 import argparse
+import contextlib
 import os
 import pty
 import re
@@ -46,10 +48,58 @@ COMMAND_FILE = "run.ini"
 # The console characters that the simulator's teleprinter shows besides the printable
 # ones: BEL, BS, HT, LF and CR.
 SHOWN_CONTROLS = (0o7, 0o10, 0o11, 0o12, 0o15)
+# No constant of a record file has more significant digits than this. A longer one is
+# refused before its value is taken: Python will not convert a decimal number of
+# thousands of digits, nor print one.
+MOST_DIGITS = 24
+# How much of a value that cannot be read a message quotes.
+QUOTED_CHARACTERS = 40
+# The signals that stop the script: Ctrl-C, a closed terminal, and a request to end
+# (kill, timeout, a CI job being stopped).
+STOP_SIGNALS = (signal.SIGINT, signal.SIGHUP, signal.SIGTERM)
 
 
 class RunError(Exception):
     """Why the program could not be run; the text says it in full."""
+
+
+class Stopped(Exception):
+    """A stop signal arrived: the script cleans up and ends with 128 + its number."""
+
+
+class StopSignals:
+    """Turns the first stop signal into Stopped, but only inside `interruptible()`: the
+    parts that start the simulator and clean up after it run to their end, and a signal
+    that arrives meanwhile is raised where the next interruptible part begins. Later
+    signals are only noted, so that nothing interrupts the clean-up."""
+
+    def __init__(self):
+        self.received = None  # the first stop signal's number
+        self.raised = False
+        self.open = False
+        for number in STOP_SIGNALS:
+            # One that was ignored when the script started (nohup) stays ignored.
+            if signal.getsignal(number) is not signal.SIG_IGN:
+                signal.signal(number, self.handle)
+
+    def handle(self, number, frame):
+        if self.received is None:
+            self.received = number
+        self.raise_if_due()
+
+    def raise_if_due(self):
+        if self.open and self.received is not None and not self.raised:
+            self.raised = True
+            raise Stopped()
+
+    @contextlib.contextmanager
+    def interruptible(self):
+        self.open = True
+        try:
+            self.raise_if_due()
+            yield
+        finally:
+            self.open = False
 
 
 class Record:
@@ -59,19 +109,50 @@ class Record:
         self.words = words
 
 
-def strip_comments(text):
-    # One pass that takes whichever comment starts first, so that a "//" inside a block
-    # comment does not count.
-    return re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
+def quoted(text):
+    """Text for a message, on one line and cut short."""
+    text = " ".join(text.split())
+    return text if len(text) <= QUOTED_CHARACTERS else text[:QUOTED_CHARACTERS] + "..."
+
+
+def line_number(text, position):
+    return text.count("\n", 0, position) + 1
+
+
+def strip_comments(text, path):
+    """The text with every comment made a blank. Whichever comment starts first is taken,
+    so that a "//" inside a block comment does not count, and each search goes on from
+    where the last one ended: the time is linear in the text's length."""
+    pieces = []
+    position = 0
+    comment = re.compile(r"/[*/]")
+    while match := comment.search(text, position):
+        pieces += [text[position:match.start()], " "]
+        if match.group() == "//":
+            end = text.find("\n", match.end())  # the line end stays
+            position = len(text) if end < 0 else end
+        else:
+            end = text.find("*/", match.end())
+            if end < 0:
+                raise RunError(f"{path}: the comment that begins on line "
+                               f"{line_number(text, match.start())} is never closed")
+            position = end + 2
+    pieces.append(text[position:])
+    return "".join(pieces)
 
 
 def c_integer(text, what):
     """The value of a C integer constant: octal with a leading 0, decimal or hexadecimal."""
     match = re.fullmatch(r"(0[xX][0-9a-fA-F]+|0[0-7]*|[1-9][0-9]*)[uUlL]*", text)
     if not match:
-        raise RunError(f"{what} is not a C integer constant: {text!r}")
+        raise RunError(f"{what} is not a C integer constant: {quoted(text)!r}")
     digits = match.group(1)
-    return int(digits, 16 if digits[1:2] in ("x", "X") else 8 if digits.startswith("0") else 10)
+    base = 16 if digits[1:2] in ("x", "X") else 8 if digits.startswith("0") else 10
+    significant = len(digits[2 if base == 16 else 0:].lstrip("0"))
+    if significant > MOST_DIGITS:
+        raise RunError(f"{what} is a constant of {significant} digits, far above {WORD_LIMIT:06o}: "
+                       f"{quoted(text)!r}")
+    return int(digits, base)
 
 
 def initializer_items(body):
@@ -81,10 +162,28 @@ def initializer_items(body):
     return items
 
 
+def declarations(text, type_name, path):
+    """The name and the initializer's text of every `TYPE_NAME name = { ... }`. The
+    initializer ends at the first "}", as in the files recmint writes; each search goes on
+    after it, and an initializer that never ends is refused at once, so the time is
+    linear in the text's length."""
+    found = []
+    head = re.compile(rf"\b{type_name}\s+(\w+)\s*=\s*\{{")
+    position = 0
+    while match := head.search(text, position):
+        end = text.find("}", match.end())
+        if end < 0:
+            raise RunError(f"{path}: the initializer of {type_name} {quoted(match.group(1))} "
+                           "is never closed by a }")
+        found.append((match.group(1), text[match.end():end]))
+        position = end + 1
+    return found
+
+
 def read_records(text, path):
     records = {}
-    for match in re.finditer(r"\bPdp11DataRecord\s+(\w+)\s*=\s*\{([^}]*)\}", text):
-        name, items = match.group(1), initializer_items(match.group(2))
+    for name, body in declarations(text, "Pdp11DataRecord", path):
+        items = initializer_items(body)
         if len(items) < 2:
             raise RunError(f"{path}: record {name} lacks its start address or word count")
         start = c_integer(items[0], f"{path}: the start address of record {name}")
@@ -107,15 +206,16 @@ def read_program(path):
     """The record list's name, its entry address and its records, in the list's order."""
     try:
         with open(path, "rb") as file:
-            text = strip_comments(file.read().decode("latin-1"))
+            text = file.read().decode("latin-1")
     except OSError as error:
         raise RunError(f"cannot read {path}: {error.strerror}") from None
+    text = strip_comments(text, path)
     records = read_records(text, path)
-    lists = list(re.finditer(r"\bPdp11DataRecordList\s+(\w+)\s*=\s*\{([^}]*)\}", text))
+    lists = declarations(text, "Pdp11DataRecordList", path)
     if len(lists) != 1:
         raise RunError(f"{path} holds {len(lists)} record lists (Pdp11DataRecordList), not one: "
                        "is it a file that recmint wrote?")
-    name, items = lists[0].group(1), initializer_items(lists[0].group(2))
+    name, items = lists[0][0], initializer_items(lists[0][1])
     if len(items) < 2:
         raise RunError(f"{path}: record list {name} lacks its entry address or record count")
     entry = c_integer(items[0], f"{path}: the entry address of record list {name}")
@@ -130,7 +230,8 @@ def read_program(path):
     for pointer in pointers:
         record = records.get(pointer[1:].strip()) if pointer.startswith("&") else None
         if record is None:
-            raise RunError(f"{path}: record list {name} names {pointer}, which is no record of the file")
+            raise RunError(f"{path}: record list {name} names {quoted(pointer)}, "
+                           "which is no record of the file")
         listed.append(record)
     return name, entry, listed
 
@@ -289,15 +390,33 @@ def watch(process, terminal, start_mark, console, seconds, simulator):
             deadline = min(deadline, time.monotonic() + STOP_SECONDS)
 
 
-def run_simulator(simulator, records, start, seconds):
+def run_simulator(simulator, records, start, seconds, signals):
     """Runs the program in the simulator; returns the exit status of this script."""
     # Marks that no program prints, around the run in the simulator's output.
     start_mark = f"{PROGRAM}-start-{secrets.token_hex(8)}".encode()
     stop_mark = f"{PROGRAM}-stop-{secrets.token_hex(8)}".encode()
     console = ConsoleOutput(stop_mark, sys.stdout.buffer)
+    commands = simulator_commands(records, start, start_mark.decode(), stop_mark.decode())
+    try:
+        status, at_time_limit = simulate(simulator, commands, start_mark, console, seconds, signals)
+    except Stopped:
+        # The program's line ends before the script's message; after Ctrl-C, the message
+        # begins a line of its own anyway.
+        if signals.received != signal.SIGINT:
+            with contextlib.suppress(OSError):  # a closed terminal takes no more
+                end_line(console)
+        raise
+    with signals.interruptible():
+        return report(console, status, at_time_limit, seconds, simulator)
+
+
+def simulate(simulator, commands, start_mark, console, seconds, signals):
+    """Runs the simulator on the commands in a temporary folder; returns its exit status
+    and whether it was stopped at the time limit. However the run ends, the simulator is
+    stopped, with its whole process group, and the folder removed."""
     with tempfile.TemporaryDirectory(prefix=PROGRAM + "-") as folder:
         with open(os.path.join(folder, COMMAND_FILE), "w", encoding="ascii") as file:
-            file.write(simulator_commands(records, start, start_mark.decode(), stop_mark.decode()))
+            file.write(commands)
         # On a terminal the simulator writes its messages a line at a time, in order with
         # the program's output; raw, so that line ends pass unchanged. In a folder of its
         # own, so that it reads no start-up file of the user's.
@@ -313,15 +432,29 @@ def run_simulator(simulator, records, start, seconds):
         finally:
             os.close(simulator_side)
         try:
-            at_time_limit = watch(process, terminal, start_mark, console, seconds, simulator)
+            with signals.interruptible():
+                at_time_limit = watch(process, terminal, start_mark, console, seconds, simulator)
         finally:
-            if process.poll() is None:
-                process.kill()
+            # The simulator leads a session and a process group of its own, which no
+            # signal to this script reaches. Until it is waited for, its number names no
+            # other group.
+            if process.returncode is None:
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(process.pid, signal.SIGKILL)
             status = process.wait()
             os.close(terminal)
-    console.finish()
+    return status, at_time_limit
+
+
+def end_line(console):
     if console.last not in (b"", b"\n"):
         print(file=sys.stderr)  # the program left its line unfinished
+
+
+def report(console, status, at_time_limit, seconds, simulator):
+    """Shows the rest of the console output and how the run ended; returns the exit status."""
+    console.finish()
+    end_line(console)
     message = console.stop_message
     if message is None and not at_time_limit:
         print(f"{PROGRAM}: {simulator} ended (status {status}) while the program ran", file=sys.stderr)
@@ -373,9 +506,9 @@ def parse_arguments():
     return parser.parse_args()
 
 
-def main():
-    arguments = parse_arguments()
-    try:
+def start_program(arguments, signals):
+    """Reads the file, finds the simulator and runs the program; returns the exit status."""
+    with signals.interruptible():
         name, entry, records = read_program(arguments.file)
         start = arguments.start
         if start is None:
@@ -391,17 +524,31 @@ def main():
         words = sum(len(record.words) for record in records)
         print(f"{PROGRAM}: {plural(words, 'word')} in {plural(len(records), 'record')}, "
               f"starting at {start:06o}", file=sys.stderr)
-        return run_simulator(simulator, records, start, arguments.seconds)
+    return run_simulator(simulator, records, start, arguments.seconds, signals)
+
+
+def main():
+    signals = StopSignals()
+    arguments = parse_arguments()
+    try:
+        status = start_program(arguments, signals)
     except RunError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
-        return 1
-    except KeyboardInterrupt:
-        print(f"\n{PROGRAM}: interrupted", file=sys.stderr)
-        return 130
+        status = 1
+    except Stopped:
+        status = None
     except BrokenPipeError:
         # Standard output was closed, as by `| head`: the rest of the output goes nowhere.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return 1
+        status = 1
+    if signals.received is None:
+        return status
+    # A stop signal ends the script as it asks, even one that came during the clean-up.
+    name = signal.Signals(signals.received).name
+    with contextlib.suppress(OSError):  # a closed terminal takes no message
+        # After Ctrl-C the terminal has echoed ^C on the line.
+        print(f"{chr(10) if name == 'SIGINT' else ''}{PROGRAM}: stopped by {name}", file=sys.stderr)
+    return 128 + signals.received
 
 
 if __name__ == "__main__":
