@@ -35,6 +35,29 @@ _recmint_reply()
     return 0
 }
 
+# _recmint_label_reply CURRENT LABEL...: the labels that begin with CURRENT, the word as
+# typed, quoted so that the command line carries them unchanged: a label may hold a $,
+# which the shell would expand. Within single quotes a label needs nothing; within double
+# quotes or none, the $ takes a backslash, the only character of a label that needs one.
+# The word's opening quote and backslashes are undone before it is compared; the shell
+# keeps the opening quote and adds the closing one.
+_recmint_label_reply()
+{
+    local current=$1 quote='' i
+    shift
+    case $current in
+        \'*) quote=\' current=${current#\'} ;;
+        \"*) quote=\" current=${current#\"} ;;
+    esac
+    [ "$quote" = \' ] || current=${current//\\/}
+    _recmint_reply "$current" "$@"
+    [ "$quote" = \' ] && return 0
+    for i in "${!COMPREPLY[@]}"; do
+        COMPREPLY[i]=${COMPREPLY[i]//\$/\\\$}
+    done
+    return 0
+}
+
 # _recmint_options CURRENT: the option names that begin with CURRENT in any letter case,
 # with its prefix: short names with -, long names with --, both with /.
 _recmint_options()
@@ -110,7 +133,7 @@ _recmint()
         entryaddress)
             local -a labels
             mapfile -t labels < <(_recmint_labels "$(_recmint_listing_path)")
-            _recmint_reply "$current" "${labels[@]}" ;;
+            _recmint_label_reply "$current" "${labels[@]}" ;;
         *) _recmint_options "$current" ;;
     esac
     return 0

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives recmint's bash completion as bash does on a TAB: loads the script, takes the
 # function that `complete -p recmint` names, fills COMP_WORDS and COMP_CWORD from a
-# command line and calls it, in a directory of listings, tapes and C files. Then has
-# bash-completion find the script where recmint installs it, under a data directory.
+# command line and calls it, in a directory of listings, tapes and C files. Runs the
+# completed command lines of labels that hold a $, to see the label reach recmint
+# unchanged. Then has bash-completion find the script where recmint installs it, under a
+# data directory.
 #
 #   complete_recmint.sh SOURCE_DIR
 set -u
@@ -72,12 +74,36 @@ completes 'recmint -ml hello.lst -cid '
 completes 'recmint -ml hello.lst -cs out.c -ea ' DONE MSG NEXT START WAIT
 completes 'recmint -ml countdown.lst -ml hello.lst -ea S' START
 completes 'recmint --macro11listing countdown.lst /EntryAddress ' COUNT GO LOOP
-completes 'recmint -ml odd.lst -ea ' ALONE 'GO$1'
-completes 'recmint -ml odd.lst -ea G' 'GO$1'
+completes 'recmint -ml odd.lst -ea ' ALONE 'GO\$1'
+completes 'recmint -ml odd.lst -ea G' 'GO\$1'
+completes 'recmint -ml odd.lst -ea GO\$' 'GO\$1'
+completes 'recmint -ml odd.lst -ea "G' 'GO\$1'
+completes "recmint -ml odd.lst -ea 'G" 'GO$1'
 HOME=$work completes 'recmint -ml ~/hello.lst -ea ST' START
 completes 'recmint -ea ' 
 completes 'recmint -ml missing.lst -ea ' 
 completes 'recmint -pt prog.ptap -ea ' 
+
+# runs LINE ARGUMENT: TAB at the end of LINE offers one word; the command line it makes,
+# with the closing quote that bash adds to a word begun with one, gives recmint exactly
+# ARGUMENT as its last argument.
+runs() {
+    local line=$1 typed
+    completes "$line" "${@:3}"
+    typed=${COMP_WORDS[COMP_CWORD]}
+    [ "${#COMPREPLY[@]}" -eq 1 ] || return 0
+    local quote=${typed:0:1}
+    [[ $quote == [\"\'] ]] || quote=
+    local command="${line%"$typed"}$quote${COMPREPLY[0]}$quote"
+    local received
+    received=$(bash --norc -c 'recmint() { printf "%s\n" "${!#}"; }; '"$command")
+    [ "$received" = "$2" ] || fail "'$command' gave recmint [$received], not [$2]"
+}
+runs 'recmint -ml odd.lst -cs out.c -ea G' 'GO$1' 'GO\$1'
+runs 'recmint -ml odd.lst -ea GO\$' 'GO$1' 'GO\$1'
+runs 'recmint -ml odd.lst -ea "G' 'GO$1' 'GO\$1'
+runs "recmint -ml odd.lst -ea 'G" 'GO$1' 'GO$1'
+runs 'recmint -ml hello.lst -ea ST' START START
 [ $failed -eq 0 ] || exit 1
 
 # bash-completion loads the script on the first TAB after recmint, from the directory
