@@ -5,19 +5,25 @@
 
 Each input is converted by recmint and, in the same rounds, by the tools it is compared
 with: `srec_cat T -dec_binary -o O -C-Array p -output_word` and `xxd -i` on the tape's
-raw data bytes for the tapes, `wc -l` for the listings. Every command runs the warm-up
-runs first, then the timed runs, the commands of an input taking turns. The script prints
-the median time of each command with its spread (fastest to slowest run), the ratio of
-recmint's median to the other tool's, and the peak resident memory of recmint, with a
-short and with a 100-character record-list identifier.
+raw data bytes for the tapes, `wc -l` for the listings. The listings are one program in
+each of the three layouts (DEC's wide and teletype layouts, the cross-assembler's) at
+50 kB, 300 kB, 1 MB and 50 MB. Every command runs the warm-up runs first, then the timed
+runs, the commands of an input taking turns. The script prints the median time of each
+command with its spread (fastest to slowest run) and the ratio of recmint's median to
+the other tool's; recmint's CPU time (user and system, from runs of its own in the same
+rounds) and the instructions it executes, whole program, counted once by callgrind when
+valgrind is installed; and the peak resident memory of recmint, with a short and with a
+100-character record-list identifier.
 
 The inputs are made from a fixed seed in a scratch directory that is removed at the end.
 --make-inputs DIR writes them into DIR instead and times nothing, for profiling by hand.
 """
 
 import argparse
+import dataclasses
 import os
 import platform
+import re
 import shutil
 import signal
 import statistics
@@ -30,6 +36,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 import bench_inputs  # noqa: E402
+import listing_program  # noqa: E402
 
 BENCH_DIR = Path(__file__).resolve().parent
 SOURCE_DIR = BENCH_DIR.parent
@@ -47,12 +54,12 @@ class Scale:
     tape_end: int
     small_blocks: int
     every_other_words: int
-    listing_lines: int
+    listing_sizes: tuple  # bytes
 
 
 FULL_SCALE = Scale(tape_end=bench_inputs.WRITER_LIMIT, small_blocks=10000,
-                   every_other_words=14336, listing_lines=800000)
-QUICK_SCALE = Scale(tape_end=0o4000, small_blocks=100, every_other_words=100, listing_lines=700)
+                   every_other_words=14336, listing_sizes=(50_000, 300_000, 1_000_000, 50_000_000))
+QUICK_SCALE = Scale(tape_end=0o4000, small_blocks=100, every_other_words=100, listing_sizes=(10_000, 40_000))
 
 
 class BenchmarkError(Exception):
@@ -66,12 +73,14 @@ class Input:
     size: int
     recmint_args: list  # recmint's arguments without -cs and -cid
     comparisons: list  # (name, argv) of the other tools
+    lines: int = 0  # of a listing
 
 
 @dataclass
 class Timings:
     name: str
     argv: list
+    cpu: bool = False  # CPU time (user and system) instead of wall-clock time and memory
     times_ns: list = field(default_factory=list)
     peak_kib: int = 0
 
@@ -110,13 +119,12 @@ def make_inputs(directory, scale, seed):
                            "-C-Array", "p", "-output_word"]),
              ("xxd -i", ["xxd", "-i", str(data_path), str(directory / f"{stem}.xxd.h")])]))
 
-    listing = bench_inputs.write_listing(bench_inputs.seeded(seed, "listing"), scale.listing_lines,
-                                         str(directory / "listing_lf.lst"), str(directory / "listing_crlf.lst"))
-    for ends, path in (("LF", listing.path_lf), ("CR LF", listing.path_crlf)):
+    for listing in bench_inputs.write_listings(bench_inputs.seeded(seed, "listing"), directory,
+                                               scale.listing_sizes):
         inputs.append(Input(
-            f"listing ({listing.code_lines:,} code lines, {listing.labels:,} labels, {ends})",
-            os.path.getsize(path), ["-ml", path, "-ea", listing.first_label],
-            [("wc -l", ["wc", "-l", path])]))
+            f"{listing.title} listing, {format_size(listing.nominal_size, 0)}", listing.size,
+            ["-ml", listing.path, "-ea", listing_program.START_LABEL],
+            [("wc -l", ["wc", "-l", listing.path])], listing.lines))
     return inputs
 
 
@@ -150,33 +158,89 @@ def build_measure_run(compiler, scratch):
 
 def measure(helper, timings, stderr_path):
     """Runs one command once; fails on a nonzero status or an error message."""
+    if timings.cpu:
+        status, cpu_ns = cpu_time(timings.argv, stderr_path)
+        check_run(timings, status, stderr_path)
+        timings.add(cpu_ns, 0)
+        return
     helper_status, output, helper_errors = run_process_group([str(helper), str(stderr_path)] + timings.argv)
     if helper_status != 0:
         raise BenchmarkError(f"measuring failed: {helper_errors.strip()}")
-    status, elapsed_ns, peak_kib = (int(n) for n in output.split())
-    errors = Path(stderr_path).read_text(errors="replace")
-    if status != 0 or any(line.startswith("ERROR") for line in errors.splitlines()):
-        raise BenchmarkError(f"{' '.join(timings.argv)} ended with status {status}:\n{errors}")
+    status, elapsed_ns, peak_kib = (int(n) for n in output.split()[:3])
+    check_run(timings, status, stderr_path)
     timings.add(elapsed_ns, peak_kib)
 
 
-def time_input(helper, item, recmint, scratch, runs, warmup):
-    """Times recmint, recmint with a long identifier and each comparison, taking turns."""
-    def recmint_run(name, identifier, output):
-        return Timings(name, [str(recmint)] + item.recmint_args + ["-cs", str(scratch / output), "-cid", identifier])
+def check_run(timings, status, stderr_path):
+    errors = Path(stderr_path).read_text(errors="replace")
+    if status != 0 or any(line.startswith("ERROR") for line in errors.splitlines()):
+        raise BenchmarkError(f"{' '.join(timings.argv)} ended with status {status}:\n{errors}")
 
-    commands = [recmint_run("recmint", SHORT_IDENTIFIER, "recmint.c"),
-                recmint_run("recmint, long identifier", LONG_IDENTIFIER, "recmint_long.c")]
-    commands += [Timings(name, argv) for name, argv in item.comparisons]
+
+def cpu_time(argv, stderr_path):
+    """Runs argv once, started straight from this process, and returns its exit status and
+    its user and system CPU time in ns. Its peak memory would count this interpreter's
+    pages too; measure_run takes that."""
+    with open(os.devnull, "wb") as null, open(stderr_path, "wb") as errors:
+        pid = os.posix_spawn(argv[0], argv, os.environ, setpgroup=0,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1),
+                                           (os.POSIX_SPAWN_DUP2, errors.fileno(), 2)])
+    try:
+        _, wait_status, usage = os.wait4(pid, 0)
+    except BaseException:
+        os.killpg(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        raise
+    return os.waitstatus_to_exitcode(wait_status), round((usage.ru_utime + usage.ru_stime) * 1e9)
+
+
+def count_instructions(argv, scratch):
+    """The instructions argv executes, whole program, as callgrind counts them, or None
+    when callgrind cannot run it (a build with AddressSanitizer, say)."""
+    log = scratch / "callgrind.log"
+    status, _, _ = run_process_group(["valgrind", "--tool=callgrind", f"--log-file={log}",
+                                      f"--callgrind-out-file={scratch / 'callgrind.out'}"] + argv)
+    found = re.search(r"Collected : (\d+)", log.read_text(errors="replace")) if log.exists() else None
+    if status != 0 or not found:
+        print(f"note: callgrind could not run {argv[0]} (status {status}); instructions are not counted",
+              file=sys.stderr)
+        return None
+    return int(found.group(1))
+
+
+@dataclass
+class Result:
+    """What one input's runs measured."""
+    item: Input
+    recmint: Timings
+    recmint_long: Timings
+    comparisons: list  # Timings
+    cpu: Timings
+    instructions: int = None  # None: not counted
+
+
+def time_input(helper, item, recmint, scratch, runs, warmup, instructions):
+    """Times recmint, recmint with a long identifier and each comparison, and takes
+    recmint's CPU time, taking turns; counts recmint's instructions when asked to."""
+    def recmint_argv(identifier, output):
+        return [str(recmint)] + item.recmint_args + ["-cs", str(scratch / output), "-cid", identifier]
+
+    result = Result(item, Timings("recmint", recmint_argv(SHORT_IDENTIFIER, "recmint.c")),
+                    Timings("recmint, long identifier", recmint_argv(LONG_IDENTIFIER, "recmint_long.c")),
+                    [Timings(name, argv) for name, argv in item.comparisons],
+                    Timings("recmint, CPU time", recmint_argv(SHORT_IDENTIFIER, "recmint_cpu.c"), cpu=True))
+    commands = [result.recmint, result.recmint_long, result.cpu] + result.comparisons
     stderr_path = scratch / "stderr.txt"
     for _ in range(warmup):
         for command in commands:
-            measure(helper, Timings(command.name, command.argv), stderr_path)
+            measure(helper, Timings(command.name, command.argv, command.cpu), stderr_path)
     for run in range(runs):
         # Rotating the order keeps a command from always following the same one.
         for command in commands[run % len(commands):] + commands[:run % len(commands)]:
             measure(helper, command, stderr_path)
-    return commands
+    if instructions:
+        result.instructions = count_instructions(result.recmint.argv, scratch)
+    return result
 
 
 def available(argv):
@@ -185,10 +249,10 @@ def available(argv):
     return [path] + argv[1:] if path else None
 
 
-def format_size(size):
+def format_size(size, digits=1):
     for unit, factor in (("MB", 1e6), ("kB", 1e3)):
         if size >= factor:
-            return f"{size / factor:.1f} {unit}"
+            return f"{size / factor:.{digits}f} {unit}"
     return f"{size} B"
 
 
@@ -216,6 +280,10 @@ def machine_description():
     return f"{model}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}, load average {load}"
 
 
+def format_instructions(count):
+    return f"{count / 1e6:,.1f} M" if count >= 1e6 else f"{count / 1e3:,.0f} k"
+
+
 def print_tables(results, floor, runs, warmup, recmint, seed):
     print(f"recmint benchmark: {recmint}")
     print(f"{runs} timed runs after {warmup} warm-up runs per command; seed {seed}")
@@ -225,20 +293,38 @@ def print_tables(results, floor, runs, warmup, recmint, seed):
     print()
     print("| input | size | recmint | compared with | its time | ratio |")
     print("|---|---|---|---|---|---|")
-    for item, commands in results:
-        recmint_timings = commands[0]
-        for row, other in enumerate(commands[2:]):
-            lead = f"| {item.name} | {format_size(item.size)} | {format_time(recmint_timings)} |" if row == 0 \
+    for result in results:
+        item = result.item
+        for row, other in enumerate(result.comparisons):
+            lead = f"| {item.name} | {format_size(item.size)} | {format_time(result.recmint)} |" if row == 0 \
                 else "| | | |"
-            ratio = recmint_timings.median_ms() / other.median_ms()
+            ratio = result.recmint.median_ms() / other.median_ms()
             print(f"{lead} `{other.name}` | {format_time(other)} | {format_ratio(ratio)} |")
+    print()
+    counted = all(result.instructions is not None for result in results)
+    print("recmint's CPU time, user and system: median in ms (fastest–slowest run); "
+          + ("instructions executed, whole program, as callgrind counts them." if counted
+             else "instructions not counted (no valgrind, --no-instructions, or callgrind failed)."))
+    print()
+    print("| input | size | lines | CPU time | instructions | per byte |")
+    print("|---|---|---|---|---|---|")
+    for result in results:
+        item = result.item
+        lines = f"{item.lines:,}" if item.lines else ""
+        count, per_byte = "", ""
+        if result.instructions is not None:
+            count = format_instructions(result.instructions)
+            per_byte = f"{result.instructions / item.size:.1f}"
+        print(f"| {item.name} | {format_size(item.size)} | {lines} | {format_time(result.cpu)} | {count} | "
+              f"{per_byte} |")
     print()
     print("Peak resident memory of recmint:")
     print()
     print(f"| input | `-cid {SHORT_IDENTIFIER}` | 100-character identifier |")
     print("|---|---|---|")
-    for item, commands in results:
-        print(f"| {item.name} | {format_memory(commands[0].peak_kib)} | {format_memory(commands[1].peak_kib)} |")
+    for result in results:
+        print(f"| {result.item.name} | {format_memory(result.recmint.peak_kib)} | "
+              f"{format_memory(result.recmint_long.peak_kib)} |")
     print()
     print(f"Floor: `true`, started the same way, takes {format_time(floor)} ms and "
           f"{format_memory(floor.peak_kib)}.")
@@ -258,6 +344,9 @@ def run_benchmark(args, scale):
         helper = build_measure_run(args.cxx, scratch)
         print("making the inputs ...", file=sys.stderr)
         inputs = make_inputs(scratch, scale, args.seed)
+        instructions = not args.no_instructions and shutil.which("valgrind") is not None
+        if not instructions and not args.no_instructions:
+            print("note: valgrind is not installed; instructions are not counted", file=sys.stderr)
         results = []
         for item in inputs:
             comparisons = []
@@ -267,9 +356,10 @@ def run_benchmark(args, scale):
                     comparisons.append((name, resolved))
                 else:
                     print(f"note: {argv[0]} is not installed; recmint is not compared with it", file=sys.stderr)
-            item = Input(item.name, item.size, item.recmint_args, comparisons)
+            item = dataclasses.replace(item, comparisons=comparisons)
             print(f"timing {item.name} ...", file=sys.stderr)
-            results.append((item, time_input(helper, item, recmint, scratch, args.runs, args.warmup)))
+            results.append(time_input(helper, item, recmint, scratch, args.runs, args.warmup, instructions))
+            instructions = instructions and results[-1].instructions is not None
         floor = Timings("true", [shutil.which("true")])
         for _ in range(args.runs):
             measure(helper, floor, scratch / "stderr.txt")
@@ -300,8 +390,10 @@ def parse_arguments():
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED, help="seed of the inputs (default: %(default)s)")
     parser.add_argument("--quick", action="store_true",
                         help="tiny inputs and one run without warm-up, to check that the benchmark works")
-    parser.add_argument("--listing-lines", type=int,
-                        help="code lines of the listing (default: 800,000; 700 with --quick)")
+    parser.add_argument("--listing-sizes", type=parse_sizes,
+                        help="sizes of the listings, such as 50k,300k,1M,50M (the default; 10k,40k with --quick)")
+    parser.add_argument("--no-instructions", action="store_true",
+                        help="do not count instructions with callgrind")
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"),
                         help="C++ compiler for the measuring helper (default: $CXX or c++)")
     parser.add_argument("--work-dir", help="where to make the scratch directory (default: the system's)")
@@ -312,16 +404,28 @@ def parse_arguments():
         args.runs, args.warmup = 1, 0
     if args.runs < 1 or args.warmup < 0:
         parser.error("--runs must be at least 1 and --warmup at least 0")
-    if args.listing_lines is not None and args.listing_lines < 1:
-        parser.error("--listing-lines must be at least 1")
     return args
+
+
+def parse_sizes(text):
+    """Sizes in bytes from a list such as 50k,300k,1M: each at least 10k, room for a program."""
+    sizes = []
+    for part in text.split(","):
+        found = re.fullmatch(r"\s*(\d+)([kKM]?)\s*", part)
+        if not found:
+            raise argparse.ArgumentTypeError(f"not a size: {part!r}")
+        size = int(found.group(1)) * {"": 1, "k": 1000, "K": 1000, "M": 1000000}[found.group(2)]
+        if size < 10_000:
+            raise argparse.ArgumentTypeError(f"{part!r} is less than 10k")
+        sizes.append(size)
+    return tuple(sizes)
 
 
 def main():
     args = parse_arguments()
     scale = QUICK_SCALE if args.quick else FULL_SCALE
-    if args.listing_lines:
-        scale = Scale(scale.tape_end, scale.small_blocks, scale.every_other_words, args.listing_lines)
+    if args.listing_sizes:
+        scale = Scale(scale.tape_end, scale.small_blocks, scale.every_other_words, args.listing_sizes)
     # SIGTERM ends the run like Ctrl-C does, through the clean-up of the scratch directory.
     signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
     try:

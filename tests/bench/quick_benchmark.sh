@@ -26,15 +26,23 @@ for row in \
     '^| | | | `xxd -i` | .* |$' \
     '^| small-block tape (100 blocks) | .* | `srec_cat` | .* |$' \
     '^| every-other-word tape (100 one-word records) | .* | `srec_cat` | .* |$' \
-    '^| listing (700 code lines, 100 labels, LF) | .* | `wc -l` | .* |$' \
-    '^| listing (700 code lines, 100 labels, CR LF) | .* | `wc -l` | .* |$' \
-    '^| listing (700 code lines, 100 labels, CR LF) | [0-9.]* MiB | [0-9.]* MiB |$'; do
+    '^| DEC wide listing, 10 kB | .* | `wc -l` | .* |$' \
+    '^| DEC teletype listing, 40 kB | .* | `wc -l` | .* |$' \
+    '^| cross-assembler listing, 40 kB | .* | `wc -l` | .* |$' \
+    '^| DEC teletype listing, 10 kB | [0-9.]* kB | [0-9,]* | [0-9.]* ([0-9.]*–[0-9.]*) | ' \
+    '^| every-other-word tape (100 one-word records) | [0-9.]* kB |  | [0-9.]* ([0-9.]*–[0-9.]*) | ' \
+    '^| cross-assembler listing, 40 kB | [0-9.]* MiB | [0-9.]* MiB |$'; do
     grep -q -- "$row" "$work/out" || { cat "$work/out"; fail "no row $row"; }
 done
+# Every input has its instructions, or the table says that callgrind counted none (it is
+# not installed, or cannot run a build with AddressSanitizer).
+counted=$(grep -c -- ' | [0-9.]* ([0-9.]*–[0-9.]*) | [0-9,.]* [kM] | [0-9.]* |$' "$work/out")
+[ "$counted" -eq 9 ] || { [ "$counted" -eq 0 ] && grep -q 'instructions not counted' "$work/out"; } ||
+    { cat "$work/out"; fail "instructions of $counted inputs counted"; }
 [ "$(grep -c -- '| `xxd -i` |' "$work/out")" -eq 3 ] || { cat "$work/out"; fail "not every tape compared with xxd -i"; }
 
 # Stopped while it makes its inputs, it still removes them.
-bench --listing-lines 5000000 >"$work/out" 2>"$work/err" &
+bench --listing-sizes 500M >"$work/out" 2>"$work/err" &
 pid=$!
 for _ in $(seq 300); do
     [ -n "$(ls -A "$work/tmp")" ] && break
