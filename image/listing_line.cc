@@ -47,8 +47,12 @@ std::size_t error_letter_count(std::string_view line)
 LineStart line_start(std::string_view line, std::size_t from)
 {
     LineStart start;
+    // Blanks alone, the usual indent, leave the column at the index; from a tab on, column
+    // by column.
     std::size_t pos = from;
-    std::size_t column = from;
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    std::size_t column = pos;
     for (; pos < line.size() && is_space(line[pos]); ++pos)
         column = column_behind(line[pos], column);
     start.text = pos;
@@ -93,7 +97,7 @@ std::optional<OperandLine> operand_line(std::string_view line, const LineStart& 
     const std::size_t digits = start.text;
     if (line.size() - digits > kWordDigits + 1)
         return std::nullopt; // too long for six digits and a mark
-    const std::size_t end = skip(line, digits, ascii::is_octal_digit);
+    const std::size_t end = skip(line, digits, is_octal_digit);
     if (end - digits != kWordDigits || start.text_column + kWordDigits == data_column)
         return std::nullopt;
     OperandLine operand;
@@ -118,7 +122,7 @@ OctalNumber read_octal(std::string_view line, std::size_t pos)
     const std::size_t digits = at;
     // Saturated beyond every long: no digit can bring it back below kLimit.
     unsigned long long magnitude = 0;
-    for (; at < line.size() && ascii::is_octal_digit(line[at]); ++at)
+    for (; at < line.size() && is_octal_digit(line[at]); ++at)
         magnitude = magnitude > kLimit / 8 ? kLimit + 1 : magnitude * 8 + static_cast<unsigned>(line[at] - '0');
     if (at == digits)
         return {};
@@ -158,13 +162,46 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     }
     if (line[pos] != '.')
         return effects;
+    // The letter behind the period leaves at most two names to compare; most directives
+    // (.WORD, .BYTE, .ASCII) are none of them.
     const std::string_view name = line.substr(pos, name_end - pos);
+    if (name.size() < 2)
+        return effects;
     const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
-    effects.ends_program = is(".END");
-    effects.lists_value = effects.ends_program || is(".REPT"); // .REPT lists its count
-    effects.tests_condition = is(".IF") || is(".IIF");
-    effects.moves_location = effects.ends_program || is(".EVEN") || is(".ODD") || is(".BLKB") || is(".BLKW") ||
-                             is(".ASECT") || is(".CSECT") || is(".PSECT") || is(".SAVE") || is(".RESTORE");
+    switch (ascii::to_upper(name[1])) {
+    case 'E':
+        effects.ends_program = is(".END");
+        effects.lists_value = effects.ends_program;
+        effects.moves_location = effects.ends_program || is(".EVEN");
+        break;
+    case 'R':
+        effects.lists_value = is(".REPT"); // its count
+        effects.moves_location = is(".RESTORE");
+        break;
+    case 'I':
+        effects.tests_condition = is(".IF") || is(".IIF");
+        break;
+    case 'B':
+        effects.moves_location = is(".BLKB") || is(".BLKW");
+        break;
+    case 'O':
+        effects.moves_location = is(".ODD");
+        break;
+    case 'A':
+        effects.moves_location = is(".ASECT");
+        break;
+    case 'C':
+        effects.moves_location = is(".CSECT");
+        break;
+    case 'P':
+        effects.moves_location = is(".PSECT");
+        break;
+    case 'S':
+        effects.moves_location = is(".SAVE");
+        break;
+    default:
+        break;
+    }
     return effects;
 }
 

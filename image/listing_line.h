@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -22,18 +23,46 @@ constexpr std::size_t kByteDigits = 3;
 // At most this many error letters stand in front of a flagged code line.
 constexpr std::size_t kMaxErrorLetters = 4;
 
-// The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
-constexpr bool is_space(char c) { return ascii::is_space(c); }
-constexpr bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-constexpr bool is_decimal_digit(char c) { return ascii::is_decimal_digit(c); }
-// Letters of either case, digits, '$' and '.'.
-constexpr bool is_label_char(char c)
+// The classes of characters that a scan of a line tests, each byte's classes in one entry
+// of a table made from the shared ASCII classes: one lookup per character where the tests
+// themselves take several.
+enum CharClass : unsigned char {
+    kSpace = 1,
+    kBlankOrTab = 2,
+    kDecimalDigit = 4,
+    kOctalDigit = 8,
+    kLabelChar = 16,
+    kRelocationMark = 32,
+};
+inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (std::size_t byte = 0; byte < classes.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        const bool label_char = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+        const bool relocation_mark = c == '\'' || c == 'G' || c == 'C';
+        classes[byte] = static_cast<unsigned char>((ascii::is_space(c) ? kSpace : 0) |
+                                                   (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
+                                                   (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
+                                                   (ascii::is_octal_digit(c) ? kOctalDigit : 0) |
+                                                   (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0));
+    }
+    return classes;
+}();
+constexpr bool in_class(char c, CharClass char_class)
 {
-    return ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
+    return (kCharClasses[static_cast<unsigned char>(c)] & char_class) != 0;
 }
+
+// The white space of the C library: blank, tab, line feed, vertical tab, form feed, return.
+constexpr bool is_space(char c) { return in_class(c, kSpace); }
+constexpr bool is_blank_or_tab(char c) { return in_class(c, kBlankOrTab); }
+constexpr bool is_decimal_digit(char c) { return in_class(c, kDecimalDigit); }
+constexpr bool is_octal_digit(char c) { return in_class(c, kOctalDigit); }
+// Letters of either case, digits, '$' and '.'.
+constexpr bool is_label_char(char c) { return in_class(c, kLabelChar); }
 // The marks that may stand right behind a word or byte field: ' (relocatable),
 // G (global) and C (complex).
-constexpr bool is_relocation_mark(char c) { return c == '\'' || c == 'G' || c == 'C'; }
+constexpr bool is_relocation_mark(char c) { return in_class(c, kRelocationMark); }
 
 // The text without the white space at its end.
 constexpr std::string_view without_trailing_space(std::string_view text)
@@ -111,6 +140,45 @@ struct OctalNumber {
     long value = 0;
 };
 OctalNumber read_octal(std::string_view line, std::size_t pos);
+
+// A field of a code line, at pos where no white space stands, as read_octal reads it as far
+// as a field needs: the value and the width of a sign and up to kWordDigits + 1 digits; a
+// longer run of digits gets a width beyond those, and no meaningful value. Inline: it runs
+// for every field of a listing.
+inline OctalNumber read_field(std::string_view line, std::size_t pos)
+{
+    constexpr std::size_t kMostDigits = kWordDigits + 2;
+    if (pos >= line.size())
+        return {};
+    std::size_t at = pos;
+    const bool negative = line[at] == '-';
+    if (negative || line[at] == '+')
+        ++at;
+    // The digits, counted up to kMostDigits: a loop of a fixed count where the line holds
+    // them all, which compilers unroll.
+    const char* const digits = line.data() + at;
+    const std::size_t room = line.size() - at;
+    std::size_t count = 0;
+    unsigned long value = 0;
+    const auto take = [&](std::size_t k) {
+        const unsigned digit = static_cast<unsigned char>(digits[k]) - unsigned{'0'};
+        if (digit > 7)
+            return false;
+        value = value * 8 + digit;
+        return true;
+    };
+    if (room >= kMostDigits) {
+        while (count < kMostDigits && take(count))
+            ++count;
+    } else {
+        while (count < room && take(count))
+            ++count;
+    }
+    if (count == 0)
+        return {};
+    const auto magnitude = static_cast<long>(value);
+    return {at - pos + count, negative ? -magnitude : magnitude};
+}
 
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)

@@ -12,10 +12,13 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
+// Position behind the white space from pos on. A scanned line ends in a character that is
+// no white space, which stops the loop inside the line.
 std::size_t skip_space(std::string_view line, std::size_t pos)
 {
-    while (pos < line.size() && is_space(line[pos]))
-        ++pos;
+    if (pos < line.size())
+        while (is_space(line[pos]))
+            ++pos;
     return pos;
 }
 
@@ -23,20 +26,24 @@ std::size_t skip_space(std::string_view line, std::size_t pos)
 // through no_number whether no number at all could be read there (so a label may follow).
 std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number)
 {
-    OctalNumber number;
+    // Kept apart from code while the fields are read: a store of a field's mark could be a
+    // store into anything, for all the compiler knows.
     std::uint16_t index = 0;
+    std::uint16_t instruction = ScannedLine::kNoInstruction;
+    std::size_t width = 0;
     for (;; ++index) {
         pos = skip_space(line, pos);
         if (index == ScannedLine::kMaxFields) // no line piece holds more
             break;
-        number = read_octal(line, pos);
-        if (number.width != kWordDigits && number.width != kByteDigits)
+        const OctalNumber number = read_field(line, pos);
+        width = number.width;
+        if (width != kWordDigits && width != kByteDigits)
             break;
-        std::size_t end = pos + number.width;
+        std::size_t end = pos + width;
         char mark = 0;
         if (end < line.size()) {
             const char behind = line[end];
-            if (number.width == kByteDigits && continues_local_label(behind))
+            if (width == kByteDigits && continues_local_label(behind))
                 break; // the source text begins here, with a local label
             if (is_relocation_mark(behind)) {
                 mark = behind;
@@ -44,12 +51,13 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
             }
         }
         pos = end;
-        if (number.width == kWordDigits && code.instruction == ScannedLine::kNoInstruction)
-            code.instruction = index;
-        code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(number.width), mark};
+        if (width == kWordDigits && instruction == ScannedLine::kNoInstruction)
+            instruction = index;
+        code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(width), mark};
     }
     code.field_count = index;
-    no_number = number.width == 0;
+    code.instruction = instruction;
+    no_number = width == 0;
     return pos;
 }
 
@@ -147,14 +155,16 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
     // column on (or right before it, where the column lies in a tab).
     bool laid_out_with_tabs = data.index > 0 && line[data.index - 1] == '\t';
     Place first = data;
-    for (; first.index < line.size() && is_space(line[first.index]); ++first.index) {
-        laid_out_with_tabs = laid_out_with_tabs || line[first.index] == '\t';
-        first.column = column_behind(line[first.index], first.column);
+    if (first.index < line.size()) {
+        for (; is_space(line[first.index]); ++first.index) { // the line ends in no white space
+            laid_out_with_tabs = laid_out_with_tabs || line[first.index] == '\t';
+            first.column = column_behind(line[first.index], first.column);
+        }
     }
 
     // Only six digits can open a code line; a byte before the location has no place to go,
     // and ends the line unstored.
-    const OctalNumber number = read_octal(line, first.index);
+    const OctalNumber number = read_field(line, first.index);
     bool no_number = false;
     std::size_t source = first.index;
     bool has_flag_column = false;

@@ -40,6 +40,17 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
         const OctalNumber number = read_octal(text, 0);
         ASSERT_EQ(number.width, static_cast<std::size_t>(end - text.c_str()));
         ASSERT_EQ(number.value, expected);
+        // A field, where no white space stands in front, reads alike up to seven characters
+        // and any longer run as no field.
+        if (!text.empty() && !is_space(text.front())) {
+            const OctalNumber field = read_field(text, 0);
+            if (number.width <= kWordDigits + 1) {
+                ASSERT_EQ(field.width, number.width);
+                ASSERT_EQ(field.value, number.value);
+            } else {
+                ASSERT_GT(field.width, kWordDigits + 1);
+            }
+        }
     }
     // Reading starts at the given position.
     EXPECT_EQ(read_octal("001000 012700", 7).width, 6u);
