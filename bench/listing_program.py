@@ -69,8 +69,6 @@ WORDS = ("GET", "NEXT", "CHARACTER", "FROM", "BUFFER", "WAIT", "FOR", "READY", "
          "TABLE", "ENTRY", "CLEAR", "FLAG", "SET", "UP", "STACK", "RETURN", "CALLER", "CHECK", "LIMIT",
          "ADDRESS", "OF", "THE", "LINE", "END", "BYTE", "WORD", "IF", "NOT", "YET", "AND", "A", "IN",
          "DRIVE", "SECTOR", "TRACK", "STATUS", "ERROR", "RETRY", "INTERRUPT", "VECTOR", "PRIORITY")
-LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-NAME_REST = LETTERS + "0123456789"
 COMMENT_COLUMN = 24  # from the start of the source text
 
 
@@ -84,7 +82,8 @@ class Program:
     def __init__(self, rng):
         self.rng = rng
         self.address = ORIGIN
-        self.labels = {}  # name -> address, in the order they are defined
+        self.labels = {}  # name -> address
+        self.defined = []  # the names of labels, in the order they are defined
         self.names = {START_LABEL}
         self.symbols = []  # assigned names
         self.routine_labels = []
@@ -100,12 +99,18 @@ class Program:
         return " ".join(self.rng.choices(WORDS, k=self.rng.randint(low, high)))
 
     def new_name(self, length_low=3, length_high=6):
-        while True:
-            name = self.rng.choice(LETTERS) + "".join(self.rng.choices(NAME_REST, k=self.rng.randint(
-                length_low - 1, length_high - 1)))
-            if name not in self.names and name not in REGISTERS:
+        """A name made as programmers make them, of the heads of two words (GETCHR, BUFPTR),
+        now and then with a digit; six characters at most, as MACRO-11 keeps them."""
+        rng = self.rng
+        for attempt in range(1000):
+            first, second = rng.choices(WORDS, k=2)
+            name = (first[:rng.randint(2, 4)] + second[:rng.randint(1, 3)])[:rng.randint(length_low, length_high)]
+            if rng.random() < 0.15 or attempt >= 20:  # a long program runs out of plain names
+                name = name[:5 if attempt < 20 else 2] + str(rng.randrange(10 if attempt < 20 else 10000))
+            if len(name) >= 2 and name not in self.names and name not in REGISTERS:
                 self.names.add(name)
                 return name
+        raise RuntimeError("no new name")
 
     def commented(self, source, chance=0.6):
         """source, and with the given chance a comment behind it, at the comment column
@@ -174,9 +179,13 @@ class Program:
         else:
             yield self.text(f"\t.SBTTL\t{subtitle}", new_page=subtitle)
         yield self.text("")
+        if self.rng.random() < 0.7:  # the section's own names
+            for _ in range(self.rng.randint(2, 10)):
+                yield self.assignment()
+            yield self.text("")
         for _ in range(self.rng.randint(2, 7)):
             yield from self.routine()
-        if self.rng.random() < 0.7:
+        if self.rng.random() < 0.9:
             yield from self.data_block()
 
     def routine(self):
@@ -184,7 +193,7 @@ class Program:
         rule = ";" + "-" * self.rng.choice((40, 60, 70))
         yield self.text(rule)
         yield self.text(f"; {name} - {self.words(2, 7)}")
-        for _ in range(self.rng.randint(0, 3)):
+        for _ in range(self.rng.randint(0, 2)):
             yield self.text(";\t" + self.words(2, 8))
         yield self.text(rule)
         yield self.text("")
@@ -192,7 +201,7 @@ class Program:
         if not labelled_first:
             yield self.label_line(name)
         self.routine_labels.append(name)
-        body = self.rng.randint(4, 40)
+        body = self.rng.randint(4, 30)
         for index in range(body):
             label = name if labelled_first and index == 0 else ""
             yield from self.body_statement(label)
@@ -206,6 +215,7 @@ class Program:
     def define(self, name):
         if name not in self.labels and not name.endswith("$"):  # local labels are no symbols
             self.labels[name] = self.address
+            self.defined.append(name)
 
     def local_name(self):
         self.local_label = self.local_label % 99 + 1
@@ -214,14 +224,16 @@ class Program:
     def body_statement(self, label):
         rng = self.rng
         pick = rng.random()
-        if not label and pick < 0.08:
+        if not label and pick < 0.05:
             yield self.text(f"; {self.words(2, 9)}" if rng.random() < 0.8 else ";")
-        elif not label and pick < 0.13:
+        elif not label and pick < 0.10:
             yield self.text("")
-        elif pick < 0.16:
+        elif pick < 0.14:
             yield self.macro_call(label)
         elif not label and pick < 0.17:
             yield from self.conditional()
+        elif not label and pick < 0.21:
+            yield self.label_line(self.local_name())  # a local label on a line of its own
         else:
             if not label and rng.random() < 0.1:
                 label = self.local_name()
@@ -230,7 +242,7 @@ class Program:
     def conditional(self):
         """A block assembled only for a debugging build: listed without code."""
         yield self.text("\t.IF\tNE,DEBUG")
-        for _ in range(self.rng.randint(1, 4)):
+        for _ in range(self.rng.randint(1, 6)):
             yield self.text(self.commented(f"\tMOV\tR{self.rng.randrange(6)},-(SP)", 0.3))
         yield self.text("\t.ENDC")
 
@@ -294,7 +306,7 @@ class Program:
 
     def target(self):
         if self.labels and self.rng.random() < 0.9:
-            name = self.rng.choice(self.routine_labels[-12:] or list(self.labels))
+            name = self.rng.choice(self.routine_labels[-12:] or self.defined[-12:])
             return name, self.labels.get(name, self.address)
         return self.new_name(), (self.address + self.rng.randrange(0o400)) & 0o177776
 
@@ -360,7 +372,7 @@ class Program:
         rng = self.rng
         yield self.text(f"; {self.words(2, 6)}")
         yield self.text("")
-        for _ in range(rng.randint(2, 8)):
+        for _ in range(rng.randint(3, 12)):
             pick = rng.random()
             name = self.new_name() if rng.random() < 0.8 else ""
             if pick < 0.4:
@@ -381,12 +393,12 @@ class Program:
 
     def word_data(self, name):
         rng = self.rng
-        count = rng.choice((1, 1, 1, 2, 3, 4, 5, 6, 8, 12, 16))
+        count = rng.choice((1, 1, 1, 2, 3, 4, 5, 6, 8, 12, 16, 24))
         values = []
         texts = []
         for _ in range(count):
             if self.labels and rng.random() < 0.3:
-                label = rng.choice(list(self.labels)[-20:])
+                label = rng.choice(self.defined[-20:])
                 values.append(self.labels[label])
                 texts.append(label)
             else:
@@ -404,7 +416,7 @@ class Program:
 
     def text_data(self, name):
         rng = self.rng
-        text = self.words(1, 8)
+        text = self.words(1, 10)
         if rng.random() < 0.3:
             text = text.capitalize()
         text += rng.choice(("", "", "", ": ", "?", ".", "!"))
