@@ -1,40 +1,50 @@
 // The converter's options: their definitions, the scan into ConverterApp's captured
 // values, and the checks of the result.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "app/conversion.h"
 #include "app/converter_app.h"
 #include "app/converter_options.h"
+#include "app/messages.h"
 #include "codegen/c_identifier.h"
-#include "codegen/code_image.h"
 #include "common/conversion_error.h"
+#include "common/pdp11_format.h"
 
 namespace {
 
-// The PDP-11's program counter has 16 bits.
-constexpr long kHighestEntryAddress = 0177777;
+// The kind of input whose option the parser has just scanned, if it is one of them.
+std::optional<std::size_t> input_kind_of_option(const OptionParser& parser)
+{
+    for (std::size_t kind = 0; kind < input_kind_count(); ++kind)
+        if (parser.is_option(input_option(kind)))
+            return kind;
+    return std::nullopt;
+}
 
 } // namespace
 
 void ConverterApp::parse_command_line(int argc, char** argv)
 {
-    entry_number = CodeImage::kNoEntryAddress;
+    input_paths.assign(input_kind_count(), std::string());
+    entry_number = kNoEntryAddress;
     entry_given_ = false;
     not_octal_entry_text_.reset();
     outside_entry_text_.reset();
     parser.reset();
     define_converter_options(parser);
 
-    // Each option with a value, the argument name asked for and the field it fills.
+    // Each option with a value other than an input file, the argument name asked for and
+    // the field it fills.
     const struct {
         const char* option;
         const char* argument;
         std::string ConverterApp::*field;
     } captures[] = {
-        {"macro11listing", "inputfile", &ConverterApp::listing_path},
-        {"papertape", "inputfile", &ConverterApp::papertape_path},
         {"csourcefile", "outputfile", &ConverterApp::output_path},
         {"crecordlistidentifier", "identifier", &ConverterApp::list_identifier},
     };
@@ -49,6 +59,9 @@ void ConverterApp::parse_command_line(int argc, char** argv)
             if (parser.get_argument("address", text) < 0)
                 print_option_error();
             take_entry_address(text);
+        } else if (const std::optional<std::size_t> kind = input_kind_of_option(parser)) {
+            if (parser.get_argument(input_option_argument(*kind), input_paths[*kind]) < 0)
+                print_option_error();
         } else {
             for (const auto& capture : captures) {
                 if (!parser.is_option(capture.option))
@@ -67,22 +80,30 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     if (result != OptionParser::kNothingLeft)
         print_commandline_error();
 
-    if (!listing_path.empty() && !papertape_path.empty())
-        throw ConversionError("Duplicate input file, need either macro11listing or papertape");
-    if (listing_path.empty() && papertape_path.empty())
-        throw ConversionError("No input file, need macro11listing or papertape");
+    static_cast<void>(input_kind());
     if (output_path.empty())
-        throw ConversionError("No output file, need csourcefile");
+        throw ConversionError(message_text(Message::kNoOutput));
     if (list_identifier.empty())
-        throw ConversionError("No identifier for generated C-struct, need cRecordlistIdentifier");
+        throw ConversionError(message_text(Message::kNoIdentifier));
     // The identifier names a C definition in the generated file.
     if (!is_usable_c_identifier(list_identifier))
-        throw ConversionError("Identifier \"" + list_identifier + "\" for generated C-struct is not a valid C identifier");
+        throw ConversionError(message_text(Message::kInvalidIdentifier, list_identifier.c_str()));
     // A mistyped entry address is refused even where a later -ea replaced it.
     if (not_octal_entry_text_)
-        throw ConversionError("Entry address \"" + *not_octal_entry_text_ + "\" is not an octal number");
+        throw ConversionError(message_text(Message::kEntryNotOctal, not_octal_entry_text_->c_str()));
     if (outside_entry_text_)
-        throw ConversionError("Entry address \"" + *outside_entry_text_ + "\" is outside 0 to 0177777");
+        throw ConversionError(message_text(Message::kEntryOutsideRange, outside_entry_text_->c_str()));
+}
+
+std::size_t ConverterApp::input_kind() const
+{
+    const auto given = [](const std::string& path) { return !path.empty(); };
+    const auto count = std::ranges::count_if(input_paths, given);
+    if (count > 1)
+        throw ConversionError(message_text(Message::kDuplicateInput));
+    if (count == 0)
+        throw ConversionError(message_text(Message::kNoInput));
+    return static_cast<std::size_t>(std::ranges::find_if(input_paths, given) - input_paths.begin());
 }
 
 // A text that base-8 strtol reads to its end (white space and a sign before the digits
@@ -96,7 +117,7 @@ void ConverterApp::take_entry_address(const std::string& text)
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 8);
     if (end == text.c_str()) {
-        entry_number = CodeImage::kNoEntryAddress;
+        entry_number = kNoEntryAddress;
         entry_label = text;
     } else if (end != text.c_str() + text.size()) {
         if (!not_octal_entry_text_)

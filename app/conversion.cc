@@ -1,25 +1,31 @@
 #include "app/conversion.h"
 
-#include <cstdio>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
 
 #include "app/entry_address_warnings.h"
+#include "app/messages.h"
+#include "app/report_messages.h"
+#include "codegen/c_source_writer.h"
 #include "codegen/code_image.h"
 #include "common/conversion_error.h"
 
 namespace {
 
-// What differs between the two kinds of input.
+// What differs between the kinds of input: one row each.
 struct InputKindRules {
-    const char* noun; // in "Loading of <noun> <path> failed."
-    // Loads the input into the image; sets listed_start where the input names a start of
-    // its own that the entry address does not take.
+    const char* option;          // the long name of the option that names the file
+    const char* option_argument; // the name of its value
+    // Loads the input into the image and prints the loader's reason or warnings; false
+    // when the load failed. Sets listed_start where the input names a start of its own
+    // that the entry address does not take.
     bool (*load)(CodeImage& image, std::optional<std::int32_t>& listed_start);
-    const char* nothing_loaded_warning; // with the path; the file is written all the same
-    const char* success_line_start;     // then "<input> to C source file <output>.\n"
+    Message load_failed;         // raised with the path when the load fails
+    Message nothing_loaded;      // warned with the path; the file is written all the same
+    const char* success_line_start; // then "<input> to C source file <output>.\n"
     SettledEntry (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
     // The labels are wanted only to find the entry label asked for, so only its spellings
     // are kept (a tape's own transfer address is a label too, and is always kept).
@@ -28,36 +34,44 @@ struct InputKindRules {
 
 bool load_listing(CodeImage& image, std::optional<std::int32_t>& listed_start)
 {
-    return image.memory.load_macro11_listing(image.input_file_name, &image.symbols, &listed_start);
+    const ListingReport report = image.memory.load_macro11_listing(image.input_file_name, &image.symbols);
+    print_error_text(listing_report_text(image.input_file_name, report));
+    listed_start = report.listed_start;
+    return report.loaded();
 }
 
 bool load_papertape(CodeImage& image, std::optional<std::int32_t>&)
 {
-    return image.memory.load_papertape(image.input_file_name, &image.symbols);
+    // Each mis-sized block is said as the tape is read, before the verdict on the tape.
+    const TapeReport report = image.memory.load_papertape(
+        image.input_file_name, &image.symbols,
+        [](const MisSizedBlock& block) { print_error_text(mis_sized_block_text(block)); });
+    print_error_text(tape_report_text(image.input_file_name, report));
+    return report.loaded();
 }
 
-constexpr InputKindRules kListingRules{
-    "listing",
-    load_listing,
-    "WARNING: Listing %s holds no code\n",
-    "Converted listing ",
-    listing_entry_address,
-    true,
+constexpr std::array kInputKinds = {
+    InputKindRules{
+        "macro11listing",
+        "inputfile",
+        load_listing,
+        Message::kListingLoadFailed,
+        Message::kListingHoldsNoCode,
+        "Converted listing ",
+        listing_entry_address,
+        true,
+    },
+    InputKindRules{
+        "papertape",
+        "inputfile",
+        load_papertape,
+        Message::kTapeLoadFailed,
+        Message::kTapeHoldsNoData,
+        "Converted papertape image ",
+        papertape_entry_address,
+        false,
+    },
 };
-
-constexpr InputKindRules kPapertapeRules{
-    "papertape",
-    load_papertape,
-    "WARNING: Papertape %s holds no data\n",
-    "Converted papertape image ",
-    papertape_entry_address,
-    false,
-};
-
-const InputKindRules& rules_for(InputKind kind)
-{
-    return kind == InputKind::Listing ? kListingRules : kPapertapeRules;
-}
 
 // An image with no loaded word at all, not even above the part that is written.
 bool holds_nothing(const MemoryImage& memory) { return !memory.holds_any_cell(); }
@@ -67,14 +81,18 @@ void refuse_to_overwrite_input(const std::string& input_path, const std::string&
 {
     std::error_code unused;
     if (std::filesystem::equivalent(input_path, output_path, unused))
-        throw ConversionError("Output file \"" + output_path + "\" would overwrite the input file");
+        throw ConversionError(message_text(Message::kOutputIsInput, output_path.c_str()));
 }
 
 } // namespace
 
+std::size_t input_kind_count() { return kInputKinds.size(); }
+const char* input_option(std::size_t kind) { return kInputKinds.at(kind).option; }
+const char* input_option_argument(std::size_t kind) { return kInputKinds.at(kind).option_argument; }
+
 std::string convert(const ConversionRequest& request)
 {
-    const InputKindRules& rules = rules_for(request.kind);
+    const InputKindRules& rules = kInputKinds.at(request.kind);
     auto image = std::make_unique<CodeImage>(); // a fresh image: every cell invalid, no entry address
     image->record_list_identifier = request.list_identifier;
     image->input_file_name = request.input_path;
@@ -83,15 +101,17 @@ std::string convert(const ConversionRequest& request)
 
     std::optional<std::int32_t> listed_start;
     if (!rules.load(*image, listed_start))
-        throw ConversionError(std::string("Loading of ") + rules.noun + " " + request.input_path + " failed.");
+        throw ConversionError(message_text(rules.load_failed, request.input_path.c_str()));
     if (holds_nothing(image->memory))
-        std::fprintf(stderr, rules.nothing_loaded_warning, request.input_path.c_str());
+        print_error_text(message_text(rules.nothing_loaded, request.input_path.c_str()));
     refuse_to_overwrite_input(request.input_path, request.output_path);
 
     const SettledEntry entry = rules.entry_address(request.entry, image->symbols, request.input_path);
     image->entry_address = entry.address;
     for (const std::string& warning : entry_address_warnings(entry, image->memory, listed_start))
-        std::fputs(warning.c_str(), stderr);
-    image->write_c_source(request.output_path, request.command_line_echo);
+        print_error_text(warning);
+    const WritePlan plan = plan_c_source(*image);
+    print_error_text(write_plan_text(plan));
+    write_planned_c_source(*image, plan, request.output_path, request.command_line_echo);
     return rules.success_line_start + request.input_path + " to C source file " + request.output_path + ".\n";
 }

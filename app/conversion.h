@@ -1,15 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/entry_address.h"
 
-// The kinds of input recmint converts.
-enum class InputKind { Listing, Papertape };
+// The kinds of input recmint converts are rows of one table in conversion.cc; a kind is
+// known elsewhere only by its index, 0 to input_kind_count() - 1, and by the option that
+// names a file of it.
+std::size_t input_kind_count();
+// The option's long name, and the name of its value.
+const char* input_option(std::size_t kind);
+const char* input_option_argument(std::size_t kind);
 
 // One conversion, as a checked command line asks for it.
 struct ConversionRequest {
-    InputKind kind = InputKind::Listing;
+    std::size_t kind = 0;
     std::string input_path;
     std::string output_path;
     std::string list_identifier;
@@ -18,7 +24,7 @@ struct ConversionRequest {
 };
 
 // Loads the input, settles the entry address and writes the C source file. The loader's
-// diagnostics and the warnings go to standard error as they arise. Returns the success
-// line for the console; raises ConversionError (or std::bad_alloc) when the conversion
-// fails, and then nothing is written.
+// reasons and the warnings go to standard error as they arise. Returns the success line
+// for the console; raises ConversionError (or std::bad_alloc) when the conversion fails,
+// and then nothing is written.
 std::string convert(const ConversionRequest& request);

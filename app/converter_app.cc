@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/conversion.h"
+#include "app/messages.h"
 #include "app/output_prescan.h"
 #include "build_config.h"
 #include "codegen/code_image.h"
@@ -32,8 +33,8 @@ int ConverterApp::run(int argc, char** argv)
         parse_command_line(argc, argv);
 
         ConversionRequest request;
-        request.kind = listing_path.empty() ? InputKind::Papertape : InputKind::Listing;
-        request.input_path = listing_path.empty() ? papertape_path : listing_path;
+        request.kind = input_kind();
+        request.input_path = input_paths[request.kind];
         request.output_path = output_path;
         request.list_identifier = list_identifier;
         request.entry = {entry_label, entry_number, entry_given_};
@@ -47,7 +48,7 @@ int ConverterApp::run(int argc, char** argv)
         status = report_conversion_error(error.what());
     } catch (const std::bad_alloc&) {
         // Everything the conversion held is released by now, so the report has memory.
-        status = report_conversion_error("Out of memory");
+        status = report_conversion_error(message_text(Message::kOutOfMemory).c_str());
     }
     return console_.finish(status);
 }

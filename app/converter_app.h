@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/console.h"
 #include "cmdline/option_parser.h"
+#include "common/pdp11_format.h"
 
 // The recmint program: reads its command line, converts one listing or paper tape into a
 // C source file and reports the outcome.
@@ -26,16 +28,18 @@ public:
     [[noreturn]] void print_option_error();
 
     OptionParser parser;
-    std::string listing_path;
-    std::string papertape_path;
+    // The input file given for each kind of input, by the kind's index; empty where none.
+    std::vector<std::string> input_paths;
     std::string output_path;
     std::string list_identifier;
     std::string entry_label;
-    // 1 stands for "no execution entry address", as everywhere in the program.
-    std::int32_t entry_number = 1;
+    std::int32_t entry_number = kNoEntryAddress;
 
 private:
     int report_conversion_error(const char* text);
+    // The kind of the one input file the command line gives; raises ConversionError when
+    // it gives none or several.
+    std::size_t input_kind() const;
     // Prints the help text of every option on standard error.
     void print_full_help() const;
     void take_entry_address(const std::string& text);

@@ -1,22 +1,22 @@
 #include "app/entry_address.h"
 
+#include "app/messages.h"
 #include "common/conversion_error.h"
-#include "image/papertape_reader.h"
+#include "common/pdp11_format.h"
 #include "image/symbol_table.h"
 
 SettledEntry listing_entry_address(const EntryRequest& request, const SymbolTable& symbols,
                                    const std::string& listing_path)
 {
-    if (request.number != CodeImage::kNoEntryAddress)
+    if (request.number != kNoEntryAddress)
         return {request.number, EntrySource::CommandLine};
     if (request.label.empty())
-        return request.given ? SettledEntry{CodeImage::kNoEntryAddress, EntrySource::CommandLine} : SettledEntry{};
+        return request.given ? SettledEntry{kNoEntryAddress, EntrySource::CommandLine} : SettledEntry{};
     // MACRO-11 prints its labels in capitals whatever case the source used, so a label is
     // found in either case, as long as only one label matches.
     const auto value = symbols.find_in_any_case(request.label);
     if (!value)
-        throw ConversionError("Can not find entry address label \"" + request.label + "\" in listing " +
-                              listing_path + ".");
+        throw ConversionError(message_text(Message::kLabelNotFound, request.label.c_str(), listing_path.c_str()));
     return {*value, EntrySource::CommandLine};
 }
 
@@ -26,13 +26,14 @@ SettledEntry papertape_entry_address(const EntryRequest& request, const SymbolTa
     const SettledEntry own = symbols.exists(kTapeEntryLabel)
                                  ? SettledEntry{symbols.get(kTapeEntryLabel), EntrySource::Tape}
                                  : SettledEntry{};
-    // "albel" is kept as it stands: the message's users know it, and scripts may look for it.
+    // The text keeps "albel" as it stands: the message's users know it, and scripts may
+    // look for it.
     if (!request.label.empty())
-        throw ConversionError("Symbolic entry address albel not supported for papertape " + papertape_path);
-    if (request.number == CodeImage::kNoEntryAddress)
+        throw ConversionError(message_text(Message::kTapeLabel, papertape_path.c_str()));
+    if (request.number == kNoEntryAddress)
         return own;
     // A tape's own transfer address of 1 means none, so the command line may set one.
-    if (own.address != CodeImage::kNoEntryAddress)
-        throw ConversionError("Papertape defines entry address, cmdline override not allowed");
+    if (own.address != kNoEntryAddress)
+        throw ConversionError(message_text(Message::kTapeEntryOverride));
     return {request.number, EntrySource::CommandLine};
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "codegen/code_image.h"
+#include "common/pdp11_format.h"
 
 class SymbolTable;
 
@@ -11,7 +11,7 @@ class SymbolTable;
 // everywhere), or both when several -ea options were given.
 struct EntryRequest {
     std::string label;  // empty when no -ea text was a label
-    std::int32_t number = CodeImage::kNoEntryAddress;
+    std::int32_t number = kNoEntryAddress;
     bool given = false; // some -ea was given, -ea 1 ("none") too
 };
 
@@ -24,7 +24,7 @@ enum class EntrySource {
 };
 
 struct SettledEntry {
-    std::int32_t address = CodeImage::kNoEntryAddress;
+    std::int32_t address = kNoEntryAddress;
     EntrySource source = EntrySource::None;
 
     bool operator==(const SettledEntry&) const = default;

@@ -14,7 +14,18 @@
 
 namespace {
 
-using Loader = bool (MemoryImage::*)(const std::string&, SymbolTable*);
+// The two loaders, as the program calls them.
+using Loader = bool (*)(MemoryImage&, const std::string&, SymbolTable*);
+
+bool load_listing(MemoryImage& memory, const std::string& path, SymbolTable* symbols)
+{
+    return memory.load_macro11_listing(path, symbols).loaded();
+}
+
+bool load_tape(MemoryImage& memory, const std::string& path, SymbolTable* symbols)
+{
+    return memory.load_papertape(path, symbols).loaded();
+}
 
 // Loads the file into a cleared image on every iteration.
 void load(benchmark::State& state, Loader loader, const std::string& path)
@@ -22,7 +33,7 @@ void load(benchmark::State& state, Loader loader, const std::string& path)
     const auto image = std::make_unique<CodeImage>();
     for (auto _ : state) {
         image->clear();
-        const bool loaded = (image->memory.*loader)(path, &image->symbols);
+        const bool loaded = loader(image->memory, path, &image->symbols);
         benchmark::DoNotOptimize(loaded);
         if (!loaded) {
             state.SkipWithError("the input did not load");
@@ -37,7 +48,7 @@ void load(benchmark::State& state, Loader loader, const std::string& path)
 void write_c_source(benchmark::State& state, const std::string& tape, const std::string& output)
 {
     const auto image = std::make_unique<CodeImage>();
-    if (!image->memory.load_papertape(tape, &image->symbols)) {
+    if (!image->memory.load_papertape(tape, &image->symbols).loaded()) {
         state.SkipWithError("the tape did not load");
         return;
     }
@@ -54,13 +65,13 @@ int main(int argc, char** argv)
         return 1;
 
     const BenchmarkInputs inputs;
-    benchmark::RegisterBenchmark("load_papertape/full_range", load, &MemoryImage::load_papertape,
+    benchmark::RegisterBenchmark("load_papertape/full_range", load, load_tape,
                                  inputs.full_range_tape());
-    benchmark::RegisterBenchmark("load_papertape/every_other_word", load, &MemoryImage::load_papertape,
+    benchmark::RegisterBenchmark("load_papertape/every_other_word", load, load_tape,
                                  inputs.every_other_word_tape());
-    benchmark::RegisterBenchmark("load_macro11_listing/lf", load, &MemoryImage::load_macro11_listing,
+    benchmark::RegisterBenchmark("load_macro11_listing/lf", load, load_listing,
                                  inputs.listing_lf());
-    benchmark::RegisterBenchmark("load_macro11_listing/crlf", load, &MemoryImage::load_macro11_listing,
+    benchmark::RegisterBenchmark("load_macro11_listing/crlf", load, load_listing,
                                  inputs.listing_crlf());
     const std::pair<std::string, std::string> outputs[] = {{"file", inputs.output()}, {"dev_null", "/dev/null"}};
     const std::pair<std::string, std::string> tapes[] = {{"full_range", inputs.full_range_tape()},

@@ -172,7 +172,7 @@ void append_record_list(TextPieceWriter& out, const CodeImage& image, unsigned r
     out.append(" = {\n    ");
     // 1 is odd, so no real entry point; it is how "none" is written throughout.
     append_octal_constant(out, static_cast<std::uint32_t>(image.entry_address));
-    if (image.entry_address == CodeImage::kNoEntryAddress)
+    if (image.entry_address == kNoEntryAddress)
         out.append(",    // odd = no execution entry address specified\n    ");
     else
         out.append(",    // execution entry address\n    ");
@@ -187,9 +187,9 @@ void append_record_list(TextPieceWriter& out, const CodeImage& image, unsigned r
 
 } // namespace
 
-unsigned count_words_beyond_writer_limit(const CodeImage& image)
+std::size_t count_words_beyond_writer_limit(const CodeImage& image)
 {
-    return static_cast<unsigned>(image.memory.count_valid_from(MemoryImage::cell_index(kWriterLimit)));
+    return image.memory.count_valid_from(MemoryImage::cell_index(kWriterLimit));
 }
 
 void write_c_source_text(const CodeImage& image, const std::string& output_path,

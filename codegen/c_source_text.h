@@ -1,15 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
 #include "codegen/text_piece_writer.h"
+#include "common/pdp11_format.h"
 
 class CodeImage;
-
-// Words at this byte address and above are never written: the target loads only the
-// first 56 KiB.
-constexpr long kWriterLimit = 0160000;
 
 // The largest record written: avr-gcc refuses objects above 32,767 bytes, so longer
 // blocks are split into records of this many words.
@@ -24,4 +22,4 @@ void write_c_source_text(const CodeImage& image, const std::string& output_path,
                          const TextPieceWriter::Sink& sink);
 
 // Number of loaded words at kWriterLimit and above, which the file leaves out.
-unsigned count_words_beyond_writer_limit(const CodeImage& image);
+std::size_t count_words_beyond_writer_limit(const CodeImage& image);

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/pdp11_format.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 
 // The state of one conversion: the loaded program and what the generated file needs.
 class CodeImage {
 public:
-    // The entry address value that means "no execution entry address".
-    static constexpr std::int32_t kNoEntryAddress = 1;
     // Built in: no option changes them.
     static constexpr const char* kPlatform = "Arduino";
     static constexpr const char* kDataAttribute = "PROGMEM";

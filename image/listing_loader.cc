@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "image/listing_line.h"
 #include "image/listing_pieces.h"
 #include "image/listing_reader.h"
@@ -13,55 +11,20 @@
 
 namespace {
 
-// The load succeeds, but what the listing cannot tell for sure is not kept quiet. Each
-// warning has its text for one word and for several.
-void print_warnings(const std::string& path, const ListingReader& reader)
+// The load succeeds, but what the listing cannot tell for sure is not kept quiet: the
+// report carries it to the driver's warnings.
+void report_doubts(const ListingReader& reader, ListingReport& report)
 {
-    const char* const name = path.c_str();
-    if (const auto words = static_cast<unsigned>(reader.overwritten_words()); words != 0)
-        std::fprintf(stderr,
-                     words == 1 ? "WARNING: Listing %s stores %u word over earlier values, the first at %06lo "
-                                  "(several program sections or a location set back)\n"
-                                : "WARNING: Listing %s stores %u words over earlier values, the first at %06lo "
-                                  "(several program sections or a location set back)\n",
-                     name, words, static_cast<unsigned long>(reader.first_overwritten_address()));
-    if (const auto words = static_cast<unsigned>(reader.linker_marked_words()); words != 0)
-        std::fprintf(stderr,
-                     words == 1 ? "WARNING: Listing %s holds %u word marked G or C, whose value only the linker knows\n"
-                                : "WARNING: Listing %s holds %u words marked G or C, whose values only the linker "
-                                  "knows\n",
-                     name, words);
-    if (const auto words = static_cast<unsigned>(reader.relocatable_words()); words != 0)
-        std::fprintf(stderr,
-                     words == 1 ? "WARNING: Listing %s holds %u relocatable word (marked '), whose value is right "
-                                  "only if its section is linked at 0\n"
-                                : "WARNING: Listing %s holds %u relocatable words (marked '), whose values are right "
-                                  "only if their section is linked at 0\n",
-                     name, words);
-    if (const auto words = static_cast<unsigned>(reader.lacking_operand_words()); words != 0)
-        std::fprintf(stderr,
-                     words == 1 ? "WARNING: Listing %s lacks %u operand word of its instructions; list it with "
-                                  "binary extensions (.LIST BEX)\n"
-                                : "WARNING: Listing %s lacks %u operand words of its instructions; list it with "
-                                  "binary extensions (.LIST BEX)\n",
-                     name, words);
-    if (const auto words = static_cast<unsigned>(reader.unlocated_words()); words != 0)
-        std::fprintf(stderr,
-                     words == 1 ? "WARNING: Listing %s shows %u word without their locations (.NLIST LOC), which are "
-                                  "not loaded\n"
-                                : "WARNING: Listing %s shows %u words without their locations (.NLIST LOC), which "
-                                  "are not loaded\n",
-                     name, words);
-    if (const auto bytes = static_cast<unsigned>(reader.hidden_bytes()); bytes != 0)
-        std::fprintf(stderr,
-                     bytes == 1 ? "WARNING: Listing %s does not show %u byte within its program, the first at %06lo "
-                                  "(file line %u); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or "
-                                  "padding\n"
-                                : "WARNING: Listing %s does not show %u bytes within its program, the first at %06lo "
-                                  "(file line %u); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or "
-                                  "padding\n",
-                     name, bytes, static_cast<unsigned long>(reader.first_hidden_address()),
-                     static_cast<unsigned>(reader.first_hidden_line()));
+    report.overwritten_words = reader.overwritten_words();
+    report.first_overwritten_address = reader.first_overwritten_address();
+    report.linker_marked_words = reader.linker_marked_words();
+    report.relocatable_words = reader.relocatable_words();
+    report.lacking_operand_words = reader.lacking_operand_words();
+    report.unlocated_words = reader.unlocated_words();
+    report.hidden_bytes = reader.hidden_bytes();
+    report.first_hidden_address = reader.first_hidden_address();
+    report.first_hidden_line = reader.first_hidden_line();
+    report.listed_start = reader.listed_end();
 }
 
 } // namespace
@@ -94,13 +57,13 @@ ReadResult read_listing(int fd, ListingReader& reader)
 
 } // namespace
 
-bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols,
-                                       std::optional<std::int32_t>* listed_start)
+ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
+    ListingReport report;
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        std::fprintf(stderr, "ERROR: Error opening file %s", path.c_str());
-        return false;
+        report.error = ListingReport::Error::kCannotOpen;
+        return report;
     }
     if (symbols != nullptr)
         symbols->clear();
@@ -108,17 +71,15 @@ bool MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* sym
     ListingReader reader(*this, symbols);
     switch (read_listing(file.get(), reader)) {
     case ReadResult::kFailed:
-        std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
-        return false;
+        report.error = ListingReport::Error::kCannotRead;
+        return report;
     case ReadResult::kNoNumberedLine:
-        std::fprintf(stderr, "ERROR: File %s holds no line of a MACRO-11 listing", path.c_str());
-        return false;
+        report.error = ListingReport::Error::kNoNumberedLine;
+        return report;
     case ReadResult::kRead:
         break;
     }
 
-    print_warnings(path, reader);
-    if (listed_start != nullptr)
-        *listed_start = reader.listed_end();
-    return true;
+    report_doubts(reader, report);
+    return report;
 }

@@ -9,6 +9,9 @@
 #include <span>
 #include <string>
 
+#include "image/listing_report.h"
+#include "image/papertape_report.h"
+
 class SymbolTable;
 
 // One PDP-11 word. Bits 0-7 hold the byte at the even address, bits 8-15 the byte at
@@ -54,17 +57,18 @@ public:
     std::size_t find_invalid(std::size_t from, std::size_t end) const { return find_flag(from, end, false); }
 
     // Reads a MACRO-11 listing into the image and its labels into symbols (when given).
-    // False only when the file cannot be opened or read, or holds no numbered line; the
-    // loader prints why. listed_start (when given) receives the start the listing's .END names, if it lists one
-    // without a mark.
-    bool load_macro11_listing(const std::string& path, SymbolTable* symbols,
-                              std::optional<std::int32_t>* listed_start = nullptr);
+    // Fails only when the file cannot be opened or read, or holds no numbered line. The
+    // report holds why, or what the listing cannot tell for sure and the start its .END
+    // names; nothing is printed.
+    ListingReport load_macro11_listing(const std::string& path, SymbolTable* symbols);
     // Reads an absolute-loader paper tape into the image and its transfer address into
-    // symbols as "entry". False when the file cannot be opened or read, on a bad checksum,
-    // a mis-sized block or a block cut short by the end of the file, and for a file with
-    // no block of the format or an object module; the loader prints why. Warns when a
-    // tape that loads has no end block, or blocks after it.
-    bool load_papertape(const std::string& path, SymbolTable* symbols);
+    // symbols as "entry". Fails when the file cannot be opened or read, on a bad checksum,
+    // a mis-sized block (each told to mis_sized, when set) or a block cut short by the end
+    // of the file, and for a file with no block of the format or an object module. The
+    // report holds why, or whether a tape that loads lacks its end block or goes on after
+    // it; nothing is printed.
+    TapeReport load_papertape(const std::string& path, SymbolTable* symbols,
+                              const MisSizedBlockSink& mis_sized = {});
 
 private:
     using FlagWord = std::uint64_t;

@@ -11,7 +11,7 @@ constexpr long kHighestRecordType = 7;
 
 } // namespace
 
-void PapertapeBlocks::note(long long offset, unsigned byte_count, long load_address)
+void PapertapeBlocks::note(std::uint64_t offset, unsigned byte_count, long load_address)
 {
     const bool end_block = byte_count == kTapeHeaderBytes;
     if (blocks_ == 0)

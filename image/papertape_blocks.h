@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 // What the blocks of a file that were read to a right checksum tell of the file as a
@@ -9,12 +10,12 @@ class PapertapeBlocks {
 public:
     // Takes note of a block whose checksum was right, in the order of the file; offset is
     // that of its start byte, counted from 0.
-    void note(long long offset, unsigned byte_count, long load_address);
+    void note(std::uint64_t offset, unsigned byte_count, long load_address);
 
     bool holds_any() const { return blocks_ != 0; }
     bool saw_end_block() const { return saw_end_block_; }
     // The offset of the first block, of any kind, read after an end block.
-    std::optional<long long> first_after_end_block() const { return first_after_end_block_; }
+    std::optional<std::uint64_t> first_after_end_block() const { return first_after_end_block_; }
 
     // An object module's records have the framing of tape blocks, with the record type
     // where a block has its load address. Its first record is a GSD record (type 1, with
@@ -23,9 +24,9 @@ public:
     bool look_like_object_module() const;
 
 private:
-    long long blocks_ = 0;
+    std::uint64_t blocks_ = 0;
     bool saw_end_block_ = false;
-    std::optional<long long> first_after_end_block_;
+    std::optional<std::uint64_t> first_after_end_block_;
     bool first_is_gsd_record_ = false;
     bool saw_end_of_gsd_ = false;
     bool all_are_record_types_ = true;

@@ -18,61 +18,61 @@ struct FileCloser {
 // format (text, a listing, an empty file) or one that is an object module fails, with no
 // warning about it as a tape. A tape that loads is warned about when it lacks its end
 // block or goes on after it.
-bool accept_whole_tape(const std::string& path, const PapertapeBlocks& blocks)
+void judge_whole_tape(const PapertapeBlocks& blocks, TapeReport& report)
 {
-    const char* const name = path.c_str();
     if (!blocks.holds_any()) {
-        std::fprintf(stderr, "ERROR: Papertape %s holds no block of the absolute-loader format", name);
-        return false;
+        report.error = TapeReport::Error::kNoBlock;
+        return;
     }
     if (blocks.look_like_object_module()) {
-        std::fprintf(stderr, "ERROR: Papertape %s is an object module, not an absolute-loader tape; link it with "
-                             "LINK /LDA first", name);
-        return false;
+        report.error = TapeReport::Error::kObjectModule;
+        return;
     }
-    if (!blocks.saw_end_block()) {
-        // Every complete tape ends with an end block; a tape cut between two blocks has
-        // none and would otherwise pass for a good one.
-        std::fprintf(stderr, "WARNING: Papertape %s has no end block; it may be cut short\n", name);
-    } else if (const auto offset = blocks.first_after_end_block()) {
-        // Loaded all the same: a tape may begin with a stub that its own end block
-        // starts, which returns to the loader for the rest of the tape.
-        std::fprintf(stderr,
-                     "WARNING: Papertape %s holds more blocks after its end block, the first at file offset %lld; "
-                     "they are loaded too, and the last end block gives the entry address\n",
-                     name, *offset);
-    }
-    return true;
+    // Every complete tape ends with an end block; a tape cut between two blocks has none
+    // and would otherwise pass for a good one. Blocks after an end block are loaded all
+    // the same: a tape may begin with a stub that its own end block starts, which returns
+    // to the loader for the rest of the tape.
+    report.lacks_end_block = !blocks.saw_end_block();
+    if (!report.lacks_end_block)
+        report.first_block_after_end = blocks.first_after_end_block();
 }
 
 } // namespace
 
-bool MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols)
+TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols,
+                                       const MisSizedBlockSink& mis_sized)
 {
+    TapeReport report;
     // Binary mode: a tape is raw bytes, and no line end may be translated.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        std::fprintf(stderr, "ERROR: Error opening file %s for read", path.c_str());
-        return false;
+        report.error = TapeReport::Error::kCannotOpen;
+        return report;
     }
     if (symbols != nullptr)
         symbols->clear();
 
-    PapertapeReader reader(*this, symbols);
+    PapertapeReader reader(*this, symbols, mis_sized);
     // Not zeroed first: only what fread fills is read.
     const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunkBytes);
     for (;;) {
         const std::size_t got = std::fread(chunk.get(), 1, kReadChunkBytes, file.get());
-        if (!reader.feed(std::span<const std::uint8_t>(chunk.get(), got)))
-            return false;
+        if (!reader.feed(std::span<const std::uint8_t>(chunk.get(), got))) {
+            report.error = TapeReport::Error::kBadChecksum;
+            report.checksum_sum = reader.checksum_sum();
+            return report;
+        }
         if (got < kReadChunkBytes)
             break;
     }
     // A short read is either the end of the file or a failure (a directory, an I/O
     // error); a failure must not pass for a short tape.
     if (std::ferror(file.get())) {
-        std::fprintf(stderr, "ERROR: Error reading file %s", path.c_str());
-        return false;
+        report.error = TapeReport::Error::kCannotRead;
+        return report;
     }
-    return reader.end_of_tape() && accept_whole_tape(path, reader.blocks());
+    report.error = reader.end_of_tape(report);
+    if (report.loaded())
+        judge_whole_tape(reader.blocks(), report);
+    return report;
 }

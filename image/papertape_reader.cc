@@ -1,7 +1,6 @@
 #include "image/papertape_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
@@ -58,11 +57,8 @@ bool PapertapeReader::feed(std::uint8_t byte)
         break;
     case TapeState::Checksum:
         // Of a data block or an end block alike.
-        if (sum_ != 0) {
-            std::fprintf(stderr, "ERROR: Papertape Checksum error chksum = %02X",
-                         static_cast<unsigned>(sum_));
+        if (sum_ != 0)
             return false;
-        }
         blocks_.note(block_start_, byte_count_, load_address_);
         state_ = TapeState::SeekStart;
         break;
@@ -96,27 +92,28 @@ void PapertapeReader::take_data(std::span<const std::uint8_t> data)
     sum_ = static_cast<std::uint8_t>(sum);
     image_.store_bytes(address_, data);
     address_ += static_cast<long>(data.size());
-    offset_ += static_cast<long long>(data.size());
+    offset_ += data.size();
     bytes_in_block_ += static_cast<unsigned>(data.size());
     if (bytes_in_block_ == byte_count_)
         state_ = TapeState::Checksum;
 }
 
-bool PapertapeReader::end_of_tape() const
+TapeReport::Error PapertapeReader::end_of_tape(TapeReport& report) const
 {
     // A start byte as the tape's last byte may be a stray byte between blocks: no cut.
-    const bool inside_block = state_ != TapeState::SeekStart && state_ != TapeState::ExpectZero;
-    if (inside_block)
-        std::fprintf(stderr, "ERROR: Papertape ends inside the block at file offset %lld", block_start_);
-    return !inside_block && !saw_mis_sized_block_;
+    if (state_ != TapeState::SeekStart && state_ != TapeState::ExpectZero) {
+        report.cut_block_offset = block_start_;
+        return TapeReport::Error::kEndsInsideBlock;
+    }
+    return saw_mis_sized_block_ ? TapeReport::Error::kMisSizedBlock : TapeReport::Error::kNone;
 }
 
 TapeState PapertapeReader::finish_header()
 {
     if (byte_count_ < kTapeHeaderBytes) {
         // The rest of the block is searched for a start byte like bytes between blocks.
-        std::fprintf(stderr, "ERROR: Skipping mis-sized block with addr = %06o, size=%u, file offset=%lld\n",
-                     static_cast<unsigned>(address_), byte_count_, offset_);
+        if (mis_sized_)
+            mis_sized_(MisSizedBlock{address_, byte_count_, offset_});
         saw_mis_sized_block_ = true;
         return TapeState::SeekStart;
     }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
+#include "common/pdp11_format.h"
 #include "image/papertape_blocks.h"
+#include "image/papertape_report.h"
 
 class MemoryImage;
 class SymbolTable;
@@ -23,7 +26,6 @@ class SymbolTable;
 // checksum byte follows the header), above 6 a data block.
 inline constexpr std::uint8_t kTapeStartByte = 001;
 inline constexpr unsigned kTapeHeaderBytes = 6;
-inline constexpr const char* kTapeEntryLabel = "entry";
 
 // Which byte of a block the reader expects next.
 enum class TapeState {
@@ -40,25 +42,32 @@ enum class TapeState {
 // Reads a tape fed one byte at a time: stores each data byte in the image, and records
 // the transfer address of each end block in symbols (when given) as the only entry
 // "entry", so the last end block wins. Reading goes on after an end block, as a loader
-// started again does. Reports mis-sized blocks, checksum errors and a tape that ends
-// inside a block on standard error; each of them rejects the tape. Takes note of every
-// block read to a right checksum, for the verdict on the whole file.
+// started again does. Mis-sized blocks, a checksum error and a tape that ends inside a
+// block each reject the tape; the reader prints none of them, its caller learns of them.
+// Takes note of every block read to a right checksum, for the verdict on the whole file.
 class PapertapeReader {
 public:
-    PapertapeReader(MemoryImage& image, SymbolTable* symbols) : image_(image), symbols_(symbols) {}
+    // mis_sized (when set) is told of each mis-sized block as it is found.
+    PapertapeReader(MemoryImage& image, SymbolTable* symbols, MisSizedBlockSink mis_sized = {})
+        : image_(image), symbols_(symbols), mis_sized_(std::move(mis_sized))
+    {
+    }
 
     // Handles the next byte of the tape. False when it completes a block whose checksum
-    // is wrong: the tape is then rejected, and nothing more may be fed. A mis-sized block
-    // is reported here but rejects the tape only at its end, so that every one is reported.
+    // is wrong (checksum_sum() tells it): the tape is then rejected, and nothing more may
+    // be fed. A mis-sized block is told to the sink here but rejects the tape only at its
+    // end, so that every one is told.
     bool feed(std::uint8_t byte);
     // Feeds the bytes in turn, stopping at the first that makes feed() fail. The data
     // bytes of a block are taken as one run.
     bool feed(std::span<const std::uint8_t> bytes);
 
-    // The verdict once the whole tape has been fed: false when it held a mis-sized block
-    // or ends inside a block, which is reported here.
-    bool end_of_tape() const;
+    // The verdict once the whole tape has been fed: kEndsInsideBlock (with the cut
+    // block's offset in report) or kMisSizedBlock, else kNone.
+    TapeReport::Error end_of_tape(TapeReport& report) const;
 
+    // The sum of the block whose checksum was wrong, not 0.
+    std::uint8_t checksum_sum() const { return sum_; }
     TapeState state() const { return state_; }
     // The blocks read to a right checksum so far.
     const PapertapeBlocks& blocks() const { return blocks_; }
@@ -71,14 +80,15 @@ private:
 
     MemoryImage& image_;
     SymbolTable* symbols_;
+    MisSizedBlockSink mis_sized_;
     TapeState state_ = TapeState::SeekStart;
     unsigned byte_count_ = 0;
     long load_address_ = 0;        // from the header
     long address_ = 0;             // of the next data byte; grows past 0177777 within a block
     std::uint8_t sum_ = 0;         // of the current block's bytes, modulo 256
     unsigned bytes_in_block_ = 0;  // the start byte included
-    long long offset_ = 0;         // bytes fed so far; shown in the mis-sized message
-    long long block_start_ = 0;    // offset, from 0, of the current block's start byte
+    std::uint64_t offset_ = 0;      // bytes fed so far; told with a mis-sized block
+    std::uint64_t block_start_ = 0; // offset, from 0, of the current block's start byte
     bool saw_mis_sized_block_ = false;
     PapertapeBlocks blocks_;
 };

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/report_messages.h"
+#include "codegen/c_source_writer.h"
 #include "build_config.h"
 #include "test_util.h"
 
@@ -209,24 +211,21 @@ TEST(CSourceWriter, WordsAtTheTopOfTheSpaceAreCountedInAWarning)
     auto image = make_image();
     store_words(*image, 0157776, {1, 2, 3});
     image->memory.store_byte(0777777, 1);
+    EXPECT_EQ(write_plan_text(plan_c_source(*image)),
+              "WARNING: 3 words at 0160000 and above are not written, only the first 56k are loaded\n");
     testing::internal::CaptureStderr();
     const std::string body = test_util::records_of(generate(*image));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: 3 words at 0160000 and above are not written, only the first 56k are loaded\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the writer itself prints nothing";
     EXPECT_NE(body.find("    1      ,     // word count\n    /* 0157776: */ 0000001\n"), std::string::npos);
 
     auto one = make_image();
     one->memory.store_byte(0160001, 1);
-    testing::internal::CaptureStderr();
-    generate(*one);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(write_plan_text(plan_c_source(*one)),
               "WARNING: 1 word at 0160000 and above is not written, only the first 56k are loaded\n");
 
     auto quiet = make_image();
     store_words(*quiet, 0157776, {1});
-    testing::internal::CaptureStderr();
-    generate(*quiet);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(write_plan_text(plan_c_source(*quiet)), "");
 }
 
 TEST(CSourceWriter, CommandLineTextsCannotEndTheHeaderComment)

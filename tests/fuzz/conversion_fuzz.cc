@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     auto image = std::make_unique<CodeImage>();
-    if (tape ? !image->memory.load_papertape(input, &image->symbols)
-             : !image->memory.load_macro11_listing(input, &image->symbols))
+    if (tape ? !image->memory.load_papertape(input, &image->symbols).loaded()
+             : !image->memory.load_macro11_listing(input, &image->symbols).loaded())
         std::abort(); // the program loaded it
     if (tape && image->symbols.exists("entry"))
         image->entry_address = image->symbols.get("entry");

@@ -2,7 +2,6 @@
 // file is a listing (it loads) or holds no numbered line (it is refused).
 
 #include <memory>
-#include <optional>
 
 #include "fuzz_input_file.h"
 #include "image/memory_image.h"
@@ -15,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto memory = std::make_unique<MemoryImage>();
     SymbolTable symbols;
     memory->clear();
-    std::optional<std::int32_t> listed_start;
-    memory->load_macro11_listing(path, &symbols, &listed_start);
+    memory->load_macro11_listing(path, &symbols);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "app/report_messages.h"
 #include "tests/image/image_compare.h"
 #include "../test_util.h"
 
@@ -29,9 +30,9 @@ struct LoadResult {
 LoadResult load(const std::string& path)
 {
     LoadResult result;
-    testing::internal::CaptureStderr();
-    result.ok = result.memory->load_macro11_listing(path, &result.symbols);
-    result.errors = testing::internal::GetCapturedStderr();
+    const ListingReport report = result.memory->load_macro11_listing(path, &result.symbols);
+    result.ok = report.loaded();
+    result.errors = listing_report_text(path, report);
     return result;
 }
 
@@ -145,9 +146,9 @@ TEST(ListingLoader, MissingFileFailsAndTouchesNothing)
     const std::string path = (dir / "absent.lst").string();
     LoadResult r;
     r.symbols.insert("KEPT", 1);
-    testing::internal::CaptureStderr();
-    r.ok = r.memory->load_macro11_listing(path, &r.symbols);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Error opening file " + path);
+    const ListingReport report = r.memory->load_macro11_listing(path, &r.symbols);
+    r.ok = report.loaded();
+    EXPECT_EQ(listing_report_text(path, report), "ERROR: Error opening file " + path);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.symbols.exists("KEPT"));
 }
@@ -192,9 +193,7 @@ TEST(ListingLoader, FilesWithoutANumberedLineAreNoListings)
 TEST(ListingLoader, WithoutATableTheImageIsStillLoaded)
 {
     auto memory = std::make_unique<MemoryImage>();
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(memory->load_macro11_listing(kListings + "worked_example.lst", nullptr));
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(memory->load_macro11_listing(kListings + "worked_example.lst", nullptr).loaded());
     EXPECT_EQ(loaded_words(*memory).size(), 5u);
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "app/report_messages.h"
 #include "image/memory_image.h"
 #include "image/papertape_reader.h"
 #include "image/symbol_table.h"
@@ -24,9 +25,11 @@ struct LoadResult {
 
 LoadResult load(MemoryImage& image, const std::string& path, SymbolTable* symbols)
 {
-    testing::internal::CaptureStderr();
-    const bool result = image.load_papertape(path, symbols);
-    return {result, testing::internal::GetCapturedStderr()};
+    // As the program prints them: each mis-sized block as it is read, then the verdict.
+    std::string messages;
+    const TapeReport report = image.load_papertape(
+        path, symbols, [&messages](const MisSizedBlock& block) { messages += mis_sized_block_text(block); });
+    return {report.loaded(), messages + tape_report_text(path, report)};
 }
 
 // Leader, a data block of two bytes at 01000, an end block to 01000, trailer.
@@ -252,11 +255,15 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
 
     auto from_memory = std::make_unique<MemoryImage>();
     SymbolTable memory_symbols;
-    PapertapeReader reader(*from_memory, &memory_symbols);
-    testing::internal::CaptureStderr();
+    std::string memory_messages;
+    PapertapeReader reader(*from_memory, &memory_symbols, [&memory_messages](const MisSizedBlock& block) {
+        memory_messages += mis_sized_block_text(block);
+    });
     EXPECT_TRUE(std::ranges::all_of(tape, [&reader](std::uint8_t byte) { return reader.feed(byte); }));
-    EXPECT_FALSE(reader.end_of_tape());
-    const std::string memory_messages = testing::internal::GetCapturedStderr();
+    TapeReport report;
+    report.error = reader.end_of_tape(report);
+    EXPECT_FALSE(report.loaded());
+    memory_messages += tape_report_text("long.bin", report);
 
     EXPECT_FALSE(loaded.result);
     EXPECT_EQ(loaded.messages, memory_messages);

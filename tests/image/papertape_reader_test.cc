@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/report_messages.h"
 #include "image/memory_image.h"
 #include "image/symbol_table.h"
 #include "tests/image/image_compare.h"
@@ -58,10 +59,19 @@ void check_case(const TapeCase& tape_case, bool byte_by_byte)
         expected->store_byte(address, byte);
     SymbolTable symbols;
 
-    PapertapeReader reader(*image, &symbols);
-    testing::internal::CaptureStderr();
-    const bool result = feed_tape(reader, tape_case.tape, byte_by_byte) && reader.end_of_tape();
-    const std::string messages = testing::internal::GetCapturedStderr();
+    // As the program prints them: each mis-sized block as it is read, then the verdict.
+    std::string messages;
+    PapertapeReader reader(*image, &symbols,
+                           [&messages](const MisSizedBlock& block) { messages += mis_sized_block_text(block); });
+    TapeReport report;
+    if (!feed_tape(reader, tape_case.tape, byte_by_byte)) {
+        report.error = TapeReport::Error::kBadChecksum;
+        report.checksum_sum = reader.checksum_sum();
+    } else {
+        report.error = reader.end_of_tape(report);
+    }
+    const bool result = report.loaded();
+    messages += tape_report_text("tape", report);
 
     EXPECT_EQ(result, tape_case.result);
     EXPECT_EQ(messages, tape_case.messages);
@@ -188,7 +198,8 @@ TEST(PapertapeReader, WithoutTableStoresDataAndIgnoresEndBlocks)
     auto image = std::make_unique<MemoryImage>();
     PapertapeReader reader(*image, nullptr);
     EXPECT_TRUE(reader.feed(cat({block(01000, {0101, 0102}), end_block(01000), block(02000, {3})})));
-    EXPECT_TRUE(reader.end_of_tape());
+    TapeReport report;
+    EXPECT_EQ(reader.end_of_tape(report), TapeReport::Error::kNone);
     EXPECT_EQ(image->cell_at(01000).value, 041101);
     EXPECT_TRUE(image->cell_at(02000).valid);
     // The end block is seen all the same; the loader's warning depends on it.

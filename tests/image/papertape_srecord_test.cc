@@ -151,9 +151,7 @@ TEST(PapertapeSrecord, RandomTapesReadAlike)
 
         auto image = std::make_unique<MemoryImage>();
         SymbolTable symbols;
-        testing::internal::CaptureStderr();
-        const bool loaded = image->load_papertape(tape_path, &symbols);
-        testing::internal::GetCapturedStderr();
+        const bool loaded = image->load_papertape(tape_path, &symbols).loaded();
         const int status = test_util::run_shell(command);
 
         ++tapes_with[static_cast<int>(tape.flaw)];

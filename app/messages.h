@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Every ERROR and WARNING text recmint prints, by name. The texts live in one table
+// (messages.cc), so that a message is added, worded or documented in one place.
+enum class Message {
+    // A loader's reason for failing, printed without a line end before the driver's
+    // "Loading of ... failed." block.
+    kCannotOpenListing,
+    kCannotReadFile,
+    kNoListingLine,
+    kCannotOpenTape,
+    kTapeBadChecksum,
+    kTapeMisSizedBlock, // one line per block, as the tape is read
+    kTapeEndsInsideBlock,
+    kTapeHoldsNoBlock,
+    kTapeIsObjectModule,
+    // The conversion errors the driver raises, printed in its "ERROR:" block.
+    kDuplicateInput,
+    kNoInput,
+    kNoOutput,
+    kNoIdentifier,
+    kInvalidIdentifier,
+    kEntryNotOctal,
+    kEntryOutsideRange,
+    kListingLoadFailed,
+    kTapeLoadFailed,
+    kOutputIsInput,
+    kLabelNotFound,
+    kTapeLabel,
+    kTapeEntryOverride,
+    kOutOfMemory,
+    // Warnings, in the order they are printed.
+    kListingOverwrites,
+    kListingLinkerMarked,
+    kListingRelocatable,
+    kListingLacksOperands,
+    kListingUnlocated,
+    kListingHiddenBytes,
+    kListingHoldsNoCode,
+    kTapeHoldsNoData,
+    kTapeLacksEndBlock,
+    kTapeBlocksAfterEnd,
+    kEntryOdd,
+    kEntryNotAWord,
+    kEntryNamedByEnd,
+    kWordsBeyondLimit,
+};
+
+// A message's printf formats, each with its line end where the message has one. A
+// message with a count has a form for one and a form for any other count; the count is
+// its first N. placeholders names each conversion of the formats in turn, as the README
+// and the man page write it: P a path, X a value, L a label, N a number, A an address.
+struct MessageText {
+    Message id;
+    const char* singular;
+    const char* plural; // nullptr for a message without a count
+    const char* placeholders; // blank-separated, one per conversion
+};
+
+// The whole table, in the order of the enumeration.
+std::span<const MessageText> message_table();
+
+// The text of a message without a count, its format filled with the arguments.
+std::string message_text(Message id, ...);
+// The text of a message with a count: its form for one when count is 1. The count is
+// passed again among the arguments, in its place in the format.
+std::string counted_message_text(Message id, std::uint64_t count, ...);
+
+// Writes a text to standard error at once, so that "2>&1" keeps it whole.
+void print_error_text(const std::string& text);
