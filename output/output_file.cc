@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "common/conversion_error.h"
 #include "output/signal_block.h"
@@ -17,15 +17,14 @@
 
 namespace {
 
-// A temporary name of fixed, short length, so that any name the target may have fits.
-std::string temporary_name()
+// How many temporary names are tried before a clash counts as a failure.
+constexpr int kNameAttempts = 100;
+
+// Whether the file-size limit is finite: only then can a write raise SIGXFSZ.
+bool file_size_is_limited()
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 generator{std::random_device{}()};
-    std::string name = ".recmint-";
-    for (int i = 0; i < 8; ++i)
-        name += kLetters[generator() % (sizeof kLetters - 1)];
-    return name + ".tmp";
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY;
 }
 
 std::string proc_path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -58,7 +57,10 @@ int write_all(int fd, std::string_view piece)
 OutputFile::OutputFile(const std::string& path) : path_(path), target_(find_output_target(path))
 {
     // Beyond the file-size limit a write fails with EFBIG instead of killing the process.
-    previous_file_size_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    if (file_size_is_limited()) {
+        ignores_file_size_signal_ = true;
+        previous_file_size_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
     try {
         switch (target_.kind) {
         case OutputTarget::Kind::StandardStream:
@@ -82,7 +84,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path), target_(find_outp
             break;
         }
     } catch (...) {
-        std::signal(SIGXFSZ, previous_file_size_handler_);
+        restore_file_size_signal();
         throw;
     }
 }
@@ -95,7 +97,13 @@ OutputFile::~OutputFile()
     if (committed_ && guard_)
         guard_->release();
     guard_.reset();
-    std::signal(SIGXFSZ, previous_file_size_handler_);
+    restore_file_size_signal();
+}
+
+void OutputFile::restore_file_size_signal() const
+{
+    if (ignores_file_size_signal_)
+        std::signal(SIGXFSZ, previous_file_size_handler_);
 }
 
 void OutputFile::open_unnamed_file()
@@ -118,8 +126,8 @@ void OutputFile::open_named_temporary()
 {
     guard_.emplace();
     const SignalBlock hold_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    for (int attempt = 0; attempt < 100 && !owned_fd_; ++attempt) {
-        temporary_name_ = temporary_name();
+    for (int attempt = 0; attempt < kNameAttempts && !owned_fd_; ++attempt) {
+        temporary_name_ = next_temporary_name();
         owned_fd_.reset(openat(target_.directory.get(), temporary_name_.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!owned_fd_ && errno != EEXIST)
@@ -127,7 +135,7 @@ void OutputFile::open_named_temporary()
     }
     if (!owned_fd_)
         fail_to_open(path_);
-    guard_->watch(target_.directory.get(), temporary_name_);
+    guard_->watch(target_.directory.get(), temporary_name_.c_str());
 }
 
 void OutputFile::fail_to_write(int error) const
@@ -162,8 +170,8 @@ void OutputFile::commit()
         const SignalBlock hold_signals;
         const std::string source = proc_path_of(unnamed_.get());
         int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            temporary_name_ = temporary_name();
+        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+            temporary_name_ = next_temporary_name();
             error = linkat(AT_FDCWD, source.c_str(), directory, temporary_name_.c_str(), AT_SYMLINK_FOLLOW) == 0
                 ? 0
                 : errno;

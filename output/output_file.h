@@ -6,6 +6,7 @@
 
 #include "output/output_target.h"
 #include "output/temporary_file_guard.h"
+#include "output/temporary_name.h"
 #include "output/unique_fd.h"
 
 // The generated file on its way to its path: opened for the path, written in pieces, and
@@ -38,14 +39,16 @@ private:
     void open_unnamed_file();
     void open_named_temporary();
     [[noreturn]] void fail_to_write(int error) const;
+    void restore_file_size_signal() const;
 
     std::string path_;
     OutputTarget target_;
     int write_fd_ = -1;  // where the pieces go
     UniqueFd owned_fd_;  // write_fd_ when this object opened it
     UniqueFd unnamed_;   // a second hold on the unnamed file, through which it is linked
-    std::string temporary_name_; // the named temporary file, when there is one
+    TemporaryName temporary_name_; // the temporary file's name, once it has one
     std::optional<TemporaryFileGuard> guard_;
     bool committed_ = false;
+    bool ignores_file_size_signal_ = false; // SIGXFSZ was set to be ignored here
     void (*previous_file_size_handler_)(int) = nullptr;
 };

@@ -129,17 +129,37 @@ std::optional<OutputTarget> look_up(const std::string& path)
 
 } // namespace
 
+const PathLook& first_look_at(const std::string& path)
+{
+    static PathLook look;
+    static std::string looked_at;
+    static bool looked = false;
+    if (!looked || looked_at != path) {
+        look.exists = !path.empty() && stat(path.c_str(), &look.status) == 0;
+        looked_at = path;
+        looked = true;
+    }
+    return look;
+}
+
 int standard_stream_named_by(const std::string& path)
 {
-    struct stat named {};
-    if (path.empty() || stat(path.c_str(), &named) != 0)
+    const PathLook& named = first_look_at(path);
+    if (!named.exists)
         return -1;
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open_file {};
-        if (fstat(stream, &open_file) == 0 && same_file(open_file, named))
+        if (fstat(stream, &open_file) == 0 && same_file(open_file, named.status))
             return stream;
     }
     return -1;
+}
+
+bool output_is_file(const std::string& output_path, const std::string& path)
+{
+    const PathLook& output = first_look_at(output_path);
+    struct stat other {};
+    return output.exists && stat(path.c_str(), &other) == 0 && same_file(output.status, other);
 }
 
 OutputTarget find_output_target(const std::string& path)

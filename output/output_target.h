@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -34,7 +35,25 @@ OutputTarget find_output_target(const std::string& path);
 // Raises the ConversionError "Could not open file \"P\" for writing.\n" for path.
 [[noreturn]] void fail_to_open(const std::string& path);
 
+// What a look at a path found, following its links: whether something is there, and
+// its status.
+struct PathLook {
+    bool exists = false;
+    struct stat status {};
+};
+
+// The look at path that this process took first. The output path is looked at once,
+// before the banner is printed, and the questions below are answered from that look:
+// so the stream the banner goes to and the stream the text goes to are decided alike,
+// and the path is not looked at again for each question. Asked for another path, it
+// looks at that one.
+const PathLook& first_look_at(const std::string& path);
+
 // The standard stream, STDOUT_FILENO or STDERR_FILENO, that is open on the file path
 // names (the same device and inode, so also the same pipe); standard output first. -1
 // when path names neither, or names nothing.
 int standard_stream_named_by(const std::string& path);
+
+// Whether output_path names the file that path names (the same device and inode, so
+// also through hard and symbolic links).
+bool output_is_file(const std::string& output_path, const std::string& path);

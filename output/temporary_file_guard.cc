@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace {
 
 // What the handler removes, kept where a signal handler can reach it.
@@ -49,9 +51,10 @@ TemporaryFileGuard::~TemporaryFileGuard()
             sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
-void TemporaryFileGuard::watch(int directory_fd, const std::string& name)
+void TemporaryFileGuard::watch(int directory_fd, const char* name)
 {
-    const std::size_t length = name.copy(pending_name, sizeof pending_name - 1);
+    const std::size_t length = strnlen(name, sizeof pending_name - 1);
+    std::memcpy(pending_name, name, length);
     pending_name[length] = '\0';
     pending_directory = directory_fd;
 }

@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cstddef>
-#include <string>
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the watched temporary file
 // before they end the run as they would have; a signal that was ignored when the guard
@@ -18,7 +17,7 @@ public:
 
     // The file name in directory_fd to remove. Call it with the signals held back from
     // before the file is created, so that no signal finds a file that is not watched.
-    void watch(int directory_fd, const std::string& name);
+    void watch(int directory_fd, const char* name);
     // The file was renamed into place and must stay.
     void release();
 
