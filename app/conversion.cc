@@ -1,10 +1,8 @@
 #include "app/conversion.h"
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "app/entry_address_warnings.h"
 #include "app/messages.h"
@@ -12,6 +10,7 @@
 #include "codegen/c_source_writer.h"
 #include "codegen/code_image.h"
 #include "common/conversion_error.h"
+#include "output/output_target.h"
 
 namespace {
 
@@ -79,8 +78,7 @@ bool holds_nothing(const MemoryImage& memory) { return !memory.holds_any_cell();
 // The same file by device and inode, so also through hard and symbolic links.
 void refuse_to_overwrite_input(const std::string& input_path, const std::string& output_path)
 {
-    std::error_code unused;
-    if (std::filesystem::equivalent(input_path, output_path, unused))
+    if (output_is_file(output_path, input_path))
         throw ConversionError(message_text(Message::kOutputIsInput, output_path.c_str()));
 }
 

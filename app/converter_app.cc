@@ -24,11 +24,12 @@ int ConverterApp::run(int argc, char** argv)
         // The banner stays out of the generated text when that goes to standard output.
         if (output_is_standard_output(argc, argv))
             console_.report_on_standard_error();
-        console_.report("%s - converts DEC PDP11 MACRO11 listing file into C structs\n",
-                        argc > 0 && argv[0] != nullptr ? argv[0] : "");
-        console_.report("Target platform is %s, data marked with %s\n", CodeImage::kPlatform,
-                        CodeImage::kDataAttribute);
-        console_.report("Contact: %s\n", RECMINT_CONTACT);
+        // One write for the three lines.
+        console_.report("%s - converts DEC PDP11 MACRO11 listing file into C structs\n"
+                        "Target platform is %s, data marked with %s\n"
+                        "Contact: %s\n",
+                        argc > 0 && argv[0] != nullptr ? argv[0] : "", CodeImage::kPlatform,
+                        CodeImage::kDataAttribute, RECMINT_CONTACT);
 
         parse_command_line(argc, argv);
 
