@@ -167,6 +167,20 @@ TEST(HostileOutput, PathsAndStreams)
          "recmint: write error on standard output: Broken pipe\n", false, holds("in.lst\nout.c\n", "out.c")},
         {"standard output closed", none, "out.c", [] { close(STDOUT_FILENO); }, 1, "",
          "recmint: write error on standard output: Bad file descriptor\n", false, holds("in.lst\nout.c\n", "out.c")},
+        // Standard error is not checked: the banner and success line lost there, with the
+        // C text on standard output, leave the status 0.
+        {"banner and success line to a full standard error", write_log, "/dev/stdout",
+         [] {
+             redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND);
+             redirect(STDERR_FILENO, "/dev/full", O_WRONLY);
+         },
+         0, "", "", false, appended_to_log("/dev/stdout")},
+        {"standard error closed", write_log, "/dev/stdout",
+         [] {
+             redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND);
+             close(STDERR_FILENO);
+         },
+         0, "", "", false, appended_to_log("/dev/stdout")},
         {"a loop of two links",
          [](const TempDir& dir) {
              fs::create_symlink("b", dir / "a");
