@@ -1,7 +1,5 @@
 #include "codegen/code_image.h"
 
-CodeImage::CodeImage() = default;
-
 void CodeImage::clear()
 {
     memory.clear();

@@ -14,11 +14,6 @@ public:
     static constexpr const char* kPlatform = "Arduino";
     static constexpr const char* kDataAttribute = "PROGMEM";
 
-    // Every cell invalid, no entry address, the built-in texts. Defined out of the class,
-    // so that std::make_unique does not zero the whole image before the members set
-    // themselves up: the memory image zeroes what it needs on its own.
-    CodeImage();
-
     // Marks every memory cell as not loaded and forgets the entry address. The symbol
     // table is left to the loaders, which empty it themselves.
     void clear();
@@ -29,7 +24,7 @@ public:
     void write_c_source(const std::string& output_path, const std::string& command_line_echo) const;
 
     std::string input_file_name;
-    MemoryImage memory;
+    MemoryImage memory; // every cell invalid and 0 from the start, in one zeroed allocation
     SymbolTable symbols;
     std::string record_list_identifier = "pdp11DataRecords";
     std::int32_t entry_address = kNoEntryAddress;

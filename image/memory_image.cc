@@ -4,22 +4,22 @@
 #include <bit>
 #include <new>
 
-std::unique_ptr<std::uint16_t[], MemoryImage::FreeValues> MemoryImage::zeroed_values()
+std::unique_ptr<MemoryImage::Cells, MemoryImage::FreeCells> MemoryImage::zeroed_cells()
 {
-    auto* const values = static_cast<std::uint16_t*>(std::calloc(kImageCells, sizeof(std::uint16_t)));
-    if (values == nullptr)
+    auto* const cells = static_cast<Cells*>(std::calloc(1, sizeof(Cells)));
+    if (cells == nullptr)
         throw std::bad_alloc();
-    return std::unique_ptr<std::uint16_t[], FreeValues>(values);
+    return std::unique_ptr<Cells, FreeCells>(cells);
 }
 
-void MemoryImage::clear() { valid_.fill(0); }
+void MemoryImage::clear() { std::fill_n(cells_->valid, kFlagWords, FlagWord{0}); }
 
 void MemoryImage::store_word(long address, std::uint16_t word)
 {
     if (!holds_address(address))
         return;
     const std::size_t index = cell_index(address);
-    values_[index] = word;
+    cells_->values[index] = word;
     mark_valid(index);
 }
 
@@ -28,7 +28,7 @@ void MemoryImage::store_byte(long address, std::uint8_t byte)
     if (!holds_address(address))
         return;
     const std::size_t index = cell_index(address);
-    std::uint16_t& value = values_[index];
+    std::uint16_t& value = cells_->values[index];
     if (address & 1)
         value = static_cast<std::uint16_t>((value & 0x00FF) | (byte << 8));
     else
@@ -54,7 +54,7 @@ void MemoryImage::store_bytes(long address, std::span<const std::uint8_t> bytes)
     }
     const std::size_t first = cell_index(address);
     const std::size_t words = bytes.size() / 2;
-    std::uint16_t* const values = &values_[first];
+    std::uint16_t* const values = &cells_->values[first];
     for (std::size_t k = 0; k < words; ++k)
         values[k] = static_cast<std::uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
     mark_valid_range(first, first + words);
@@ -68,14 +68,14 @@ void MemoryImage::mark_valid_range(std::size_t first, std::size_t end)
         const std::size_t in_word = first % kFlagsPerWord;
         const std::size_t count = std::min(kFlagsPerWord - in_word, end - first);
         const FlagWord run = count == kFlagsPerWord ? ~FlagWord{0} : (FlagWord{1} << count) - 1;
-        valid_[first / kFlagsPerWord] |= run << in_word;
+        cells_->valid[first / kFlagsPerWord] |= run << in_word;
         first += count;
     }
 }
 
 bool MemoryImage::holds_any_cell() const
 {
-    return std::ranges::any_of(valid_, [](FlagWord flags) { return flags != 0; });
+    return std::any_of(cells_->valid, cells_->valid + kFlagWords, [](FlagWord flags) { return flags != 0; });
 }
 
 std::size_t MemoryImage::count_valid_from(std::size_t index) const
@@ -84,12 +84,12 @@ std::size_t MemoryImage::count_valid_from(std::size_t index) const
         return 0;
     std::size_t word = index / kFlagsPerWord;
     // The flags below index in its own flag word do not count.
-    std::size_t count = static_cast<std::size_t>(std::popcount(valid_[word] >> (index % kFlagsPerWord)));
+    std::size_t count = static_cast<std::size_t>(std::popcount(cells_->valid[word] >> (index % kFlagsPerWord)));
     // Most flag words of an image are empty, and a popcount without the instruction for
     // it is a dozen steps.
-    while (++word < valid_.size())
-        if (valid_[word] != 0)
-            count += static_cast<std::size_t>(std::popcount(valid_[word]));
+    while (++word < kFlagWords)
+        if (cells_->valid[word] != 0)
+            count += static_cast<std::size_t>(std::popcount(cells_->valid[word]));
     return count;
 }
 
@@ -98,7 +98,7 @@ std::size_t MemoryImage::find_flag(std::size_t from, std::size_t end, bool valid
     end = std::min(end, kImageCells);
     while (from < end) {
         // The flags from `from` on, a set bit for each cell of the kind looked for.
-        const FlagWord flags = (valid ? valid_[from / kFlagsPerWord] : ~valid_[from / kFlagsPerWord]) >>
+        const FlagWord flags = (valid ? cells_->valid[from / kFlagsPerWord] : ~cells_->valid[from / kFlagsPerWord]) >>
                                (from % kFlagsPerWord);
         if (flags != 0)
             return std::min(end, from + static_cast<std::size_t>(std::countr_zero(flags)));

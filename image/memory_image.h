@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +43,7 @@ public:
     static bool holds_address(long address) { return address >= 0 && address <= kHighestAddress; }
     static std::size_t cell_index(long address) { return static_cast<std::size_t>(address) >> 1; }
 
-    MemoryCell cell(std::size_t index) const { return {is_valid(index), values_[index]}; }
+    MemoryCell cell(std::size_t index) const { return {is_valid(index), cells_->values[index]}; }
     MemoryCell cell_at(long address) const { return cell(cell_index(address)); }
 
     // True when a loader stored anything at all.
@@ -75,19 +74,25 @@ private:
     static constexpr std::size_t kFlagsPerWord = 64;
 
     static FlagWord flag_bit(std::size_t index) { return FlagWord{1} << (index % kFlagsPerWord); }
-    bool is_valid(std::size_t index) const { return (valid_[index / kFlagsPerWord] & flag_bit(index)) != 0; }
-    void mark_valid(std::size_t index) { valid_[index / kFlagsPerWord] |= flag_bit(index); }
+    bool is_valid(std::size_t index) const { return (cells_->valid[index / kFlagsPerWord] & flag_bit(index)) != 0; }
+    void mark_valid(std::size_t index) { cells_->valid[index / kFlagsPerWord] |= flag_bit(index); }
     // Marks the cells from first up to end.
     void mark_valid_range(std::size_t first, std::size_t end);
     std::size_t find_flag(std::size_t from, std::size_t end, bool valid) const;
 
-    struct FreeValues {
-        void operator()(std::uint16_t* values) const { std::free(values); }
-    };
-    // Zeroed by calloc, which takes pages the system has zeroed without writing them
-    // again: the pages of cells no loader stores into are never touched.
-    static std::unique_ptr<std::uint16_t[], FreeValues> zeroed_values();
+    static constexpr std::size_t kFlagWords = kImageCells / kFlagsPerWord;
 
-    std::unique_ptr<std::uint16_t[], FreeValues> values_ = zeroed_values();
-    std::array<FlagWord, kImageCells / kFlagsPerWord> valid_{};
+    // The values and their flags, side by side in one block.
+    struct Cells {
+        std::uint16_t values[kImageCells];
+        FlagWord valid[kFlagWords];
+    };
+    struct FreeCells {
+        void operator()(Cells* cells) const { std::free(cells); }
+    };
+    // One zeroed allocation from calloc, which takes pages the system has zeroed without
+    // writing them again: the pages of cells no loader stores into are never touched.
+    static std::unique_ptr<Cells, FreeCells> zeroed_cells();
+
+    std::unique_ptr<Cells, FreeCells> cells_ = zeroed_cells();
 };
