@@ -9,9 +9,12 @@ layouts recmint reads (listing_layouts.py), at each size asked for.
 """
 
 import random
+import sys
 from dataclasses import dataclass
 
 import listing_layouts
+
+DEFAULT_SEED = 20240611
 
 # Tape layout.
 LEADER_BYTES = 64
@@ -95,3 +98,14 @@ def write_listings(rng, directory, sizes):
 def seeded(seed, name):
     """A generator of its own for each input, so that inputs do not depend on each other."""
     return random.Random(f"{seed}:{name}")
+
+
+def main():
+    """bench_inputs.py DIR SIZE: writes the listings of SIZE bytes, made as the benchmark
+    makes them, into DIR as wide_SIZE.lst, teletype_SIZE.lst and cross_SIZE.lst."""
+    directory, size = sys.argv[1], int(sys.argv[2])
+    write_listings(seeded(DEFAULT_SEED, "listing"), directory, [size])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,13 +1,15 @@
 #include "bench/benchmark_inputs.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string_view>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +19,7 @@ constexpr unsigned kTransferAddress = 01000;
 constexpr unsigned kFullRangeBlockBytes = 128;
 constexpr std::size_t kLeaderBytes = 64;
 constexpr std::uint32_t kSeed = 20240611;
+constexpr const char* kListingBytes = "1000000";
 
 // One absolute-loader block: 001 000, byte count and address (low byte first), the data,
 // and a checksum that makes the block's bytes sum to 0 modulo 256.
@@ -61,51 +64,22 @@ void write_file(const std::filesystem::path& path, const std::string& content)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-// Appends one line in printf's format.
-template <typename... Values>
-void append_line(std::string& text, const char* format, Values... values)
+// Runs the benchmark's listing generator, which writes the listings into directory.
+void write_listings(const std::filesystem::path& directory)
 {
-    char line[160];
-    const int length = std::snprintf(line, sizeof line, format, values...);
-    text.append(line, static_cast<std::size_t>(length));
-    text += '\n';
-}
-
-// The lines of a program in DEC MACRO-11's wide layout, laid out with tabs, from 001000
-// until the next group of statements would reach the writer's limit. Each group is the
-// same seven statements (28 bytes) with fresh values, the first one labelled.
-std::string listing_text(std::mt19937& draw)
-{
-    constexpr unsigned kGroupBytes = 28;
-    std::string text;
-    unsigned line = 0;
-    unsigned group = 0;
-    for (unsigned a = kTransferAddress; a + kGroupBytes <= kWriterLimit; a += kGroupBytes, ++group) {
-        const unsigned v1 = draw() & 0177777, v2 = draw() & 0177777, v3 = draw() & 0177777;
-        append_line(text, "%7u\t%06o\t012706 \t%06o \t\tL%05u:\tMOV\t#%o,SP\t; SET UP THE STACK", ++line, a, v1,
-                    group, v1);
-        append_line(text, "%7u\t%06o\t105737 \t177564 \t\t\tTSTB\t@#177564\t; WAIT UNTIL READY", ++line, a + 4);
-        append_line(text, "%7u\t%06o\t100375 \t\t\t\tBPL\t.-4", ++line, a + 8);
-        append_line(text, "%7u\t%06o\t112100 \t\t\t\tMOVB\t(R1)+,R0\t; NEXT CHARACTER", ++line, a + 10);
-        append_line(text, "%7u\t%06o\t%06o \t%06o \t%06o \t\t.WORD\t%o,%o,%o", ++line, a + 12, v1, v2, v3, v1,
-                    v2, v3);
-        append_line(text, "%7u\t%06o\t   110 \t   151 \t   041 \t\t.ASCIZ\t/Hi!/", ++line, a + 18);
-        append_line(text, "       \t%06o\t   000", a + 21);
-        append_line(text, "%7u\t%06o\t013737 \t%06o \t177566 \t\tMOV\t@#%o,@#177566", ++line, a + 22, v2, v2);
-    }
-    return text;
-}
-
-std::string with_crlf(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n')
-            result += '\r';
-        result += c;
-    }
-    return result;
+    // -B: no byte-code cache in the source tree.
+    std::string python = RECMINT_PYTHON, flag = "-B", script = RECMINT_BENCH_DIR "/bench_inputs.py";
+    std::string target = directory.string(), size = kListingBytes;
+    char* argv[] = {python.data(), flag.data(), script.data(), target.data(), size.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0)
+        throw std::runtime_error("cannot run " + python);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error("cannot wait for " + script);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(script + " failed");
 }
 
 std::filesystem::path make_temporary_directory()
@@ -124,13 +98,16 @@ BenchmarkInputs::BenchmarkInputs() : directory_(make_temporary_directory())
         std::mt19937 draw(kSeed);
         write_file(full_range_tape(), tape(draw, kFullRangeBlockBytes, kFullRangeBlockBytes));
         write_file(every_other_word_tape(), tape(draw, 2, 4));
-        const std::string listing = listing_text(draw);
-        write_file(listing_lf(), listing);
-        write_file(listing_crlf(), with_crlf(listing));
+        write_listings(directory_);
     } catch (...) {
         std::filesystem::remove_all(directory_);
         throw;
     }
+}
+
+std::string BenchmarkInputs::listing(const std::string& layout) const
+{
+    return (directory_ / (layout + "_" + kListingBytes + ".lst")).string();
 }
 
 BenchmarkInputs::~BenchmarkInputs()

@@ -69,10 +69,9 @@ int main(int argc, char** argv)
                                  inputs.full_range_tape());
     benchmark::RegisterBenchmark("load_papertape/every_other_word", load, load_tape,
                                  inputs.every_other_word_tape());
-    benchmark::RegisterBenchmark("load_macro11_listing/lf", load, load_listing,
-                                 inputs.listing_lf());
-    benchmark::RegisterBenchmark("load_macro11_listing/crlf", load, load_listing,
-                                 inputs.listing_crlf());
+    for (const char* layout : BenchmarkInputs::kListingLayouts)
+        benchmark::RegisterBenchmark((std::string("load_macro11_listing/") + layout).c_str(), load, load_listing,
+                                     inputs.listing(layout));
     const std::pair<std::string, std::string> outputs[] = {{"file", inputs.output()}, {"dev_null", "/dev/null"}};
     const std::pair<std::string, std::string> tapes[] = {{"full_range", inputs.full_range_tape()},
                                                          {"every_other_word", inputs.every_other_word_tape()}};

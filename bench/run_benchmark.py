@@ -42,7 +42,7 @@ BENCH_DIR = Path(__file__).resolve().parent
 SOURCE_DIR = BENCH_DIR.parent
 DEFAULT_RECMINT = SOURCE_DIR / "build" / "default" / "recmint"
 MEASURE_SOURCE = BENCH_DIR / "measure_run.cc"
-DEFAULT_SEED = 20240611
+DEFAULT_SEED = bench_inputs.DEFAULT_SEED
 
 SHORT_IDENTIFIER = "benchCode"
 LONG_IDENTIFIER = ("benchmarkProgramRecords" * 5)[:100]
