@@ -34,7 +34,7 @@ struct InputKindRules {
 bool load_listing(CodeImage& image, std::optional<std::int32_t>& listed_start)
 {
     const ListingReport report = image.memory.load_macro11_listing(image.input_file_name, &image.symbols);
-    print_error_text(listing_report_text(image.input_file_name, report));
+    print_on_standard_error(listing_report_text(image.input_file_name, report));
     listed_start = report.listed_start;
     return report.loaded();
 }
@@ -44,8 +44,8 @@ bool load_papertape(CodeImage& image, std::optional<std::int32_t>&)
     // Each mis-sized block is said as the tape is read, before the verdict on the tape.
     const TapeReport report = image.memory.load_papertape(
         image.input_file_name, &image.symbols,
-        [](const MisSizedBlock& block) { print_error_text(mis_sized_block_text(block)); });
-    print_error_text(tape_report_text(image.input_file_name, report));
+        [](const MisSizedBlock& block) { print_on_standard_error(mis_sized_block_text(block)); });
+    print_on_standard_error(tape_report_text(image.input_file_name, report));
     return report.loaded();
 }
 
@@ -101,15 +101,15 @@ std::string convert(const ConversionRequest& request)
     if (!rules.load(*image, listed_start))
         throw ConversionError(message_text(rules.load_failed, request.input_path.c_str()));
     if (holds_nothing(image->memory))
-        print_error_text(message_text(rules.nothing_loaded, request.input_path.c_str()));
+        print_on_standard_error(message_text(rules.nothing_loaded, request.input_path.c_str()));
     refuse_to_overwrite_input(request.input_path, request.output_path);
 
     const SettledEntry entry = rules.entry_address(request.entry, image->symbols, request.input_path);
     image->entry_address = entry.address;
     for (const std::string& warning : entry_address_warnings(entry, image->memory, listed_start))
-        print_error_text(warning);
+        print_on_standard_error(warning);
     const WritePlan plan = plan_c_source(*image);
-    print_error_text(write_plan_text(plan));
+    print_on_standard_error(write_plan_text(plan));
     write_planned_c_source(*image, plan, request.output_path, request.command_line_echo);
     return rules.success_line_start + request.input_path + " to C source file " + request.output_path + ".\n";
 }

@@ -146,4 +146,4 @@ std::string counted_message_text(Message id, std::uint64_t count, ...)
     return text;
 }
 
-void print_error_text(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void print_on_standard_error(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }

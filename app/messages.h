@@ -51,8 +51,8 @@ enum class Message {
 };
 
 // A message's printf formats, each with its line end where the message has one. A
-// message with a count has a form for one and a form for any other count; the count is
-// its first N. placeholders names each conversion of the formats in turn, as the README
+// message with a count has a form for one and a form for any other count, which take
+// the same arguments; the count is its first N. placeholders names each conversion of the formats in turn, as the README
 // and the man page write it: P a path, X a value, L a label, N a number, A an address.
 struct MessageText {
     Message id;
@@ -71,4 +71,4 @@ std::string message_text(Message id, ...);
 std::string counted_message_text(Message id, std::uint64_t count, ...);
 
 // Writes a text to standard error at once, so that "2>&1" keeps it whole.
-void print_error_text(const std::string& text);
+void print_on_standard_error(const std::string& text);
