@@ -11,8 +11,8 @@ namespace {
 
 // Appends an example line: its label, the option as the example writes it, then the
 // arguments and the explanation, both indented four columns deeper than the block.
-void append_example(WrappedTextWriter& writer, const std::string& label, const std::string& prefix,
-                    const std::string& name, const std::string& arguments, const std::string& explanation)
+void append_example(WrappedTextWriter& writer, std::string_view label, std::string_view prefix,
+                    std::string_view name, std::string_view arguments, std::string_view explanation)
 {
     writer.append(label, true);
     if (!name.empty()) {
@@ -34,25 +34,30 @@ void append_example(WrappedTextWriter& writer, const std::string& label, const s
 std::string OptionParser::syntax_text(const OptionDefinition& definition, bool both_names) const
 {
     std::string text;
+    const auto append_name = [&text](std::string_view dashes, std::string_view name) {
+        text += dashes;
+        text += name;
+    };
     if (both_names) {
         if (!definition.short_name.empty())
-            text += "-" + definition.short_name;
-        if (!definition.long_name.empty()) {
-            if (!definition.short_name.empty())
-                text += " | ";
-            text += "--" + definition.long_name;
-        }
+            append_name("-", definition.short_name);
+        if (!definition.long_name.empty())
+            append_name(definition.short_name.empty() ? "--" : " | --", definition.long_name);
     } else if (!definition.long_name.empty()) {
-        text += "--" + definition.long_name;
+        append_name("--", definition.long_name);
     } else if (!definition.short_name.empty()) {
-        text += "-" + definition.short_name;
+        append_name("-", definition.short_name);
     }
 
-    for (const std::string& name : definition.argument_names)
-        text += " <" + name + ">";
-    const std::vector<std::string>& optional = definition.optional_argument_names;
-    for (std::size_t i = 0; i < optional.size(); ++i)
-        text += (i == 0 ? " [ <" : "  <") + optional[i] + ">";
+    for (const std::string_view name : definition.argument_names) {
+        append_name(" <", name);
+        text += '>';
+    }
+    const std::vector<std::string_view>& optional = definition.optional_argument_names;
+    for (std::size_t i = 0; i < optional.size(); ++i) {
+        append_name(i == 0 ? " [ <" : "  <", optional[i]);
+        text += '>';
+    }
     if (!optional.empty())
         text += "]";
     return text;

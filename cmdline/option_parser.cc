@@ -9,18 +9,8 @@
 
 namespace {
 
-// Names are compared up to their first zero byte, as the texts of the argument vector are.
-bool c_strings_equal(const char* a, const char* b, bool ignore_case)
-{
-    for (;; ++a, ++b) {
-        const char x = ignore_case ? ascii::to_lower(*a) : *a;
-        const char y = ignore_case ? ascii::to_lower(*b) : *b;
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
+// A name up to its first zero byte, as the texts of the argument vector end there.
+std::string_view up_to_zero_byte(std::string_view name) { return name.substr(0, name.find('\0')); }
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -40,14 +30,14 @@ void OptionParser::reset()
     error_text.clear();
 }
 
-OptionDefinition& OptionParser::define_option(std::string short_name, std::string long_name,
-                                              std::string argument_names,
-                                              std::string optional_argument_names,
-                                              std::string default_value, std::string info,
-                                              std::string simple_example_arguments,
-                                              std::string simple_example_info,
-                                              std::string complex_example_arguments,
-                                              std::string complex_example_info)
+OptionDefinition& OptionParser::define_option(std::string_view short_name, std::string_view long_name,
+                                              std::string_view argument_names,
+                                              std::string_view optional_argument_names,
+                                              std::string_view default_value, std::string_view info,
+                                              std::string_view simple_example_arguments,
+                                              std::string_view simple_example_info,
+                                              std::string_view complex_example_arguments,
+                                              std::string_view complex_example_info)
 {
     OptionDefinition* target = &non_option_group;
     if (!short_name.empty() || !long_name.empty()) {
@@ -62,14 +52,14 @@ OptionDefinition& OptionParser::define_option(std::string short_name, std::strin
     }
     OptionDefinition& definition = *target;
     definition.defined = true;
-    definition.short_name = std::move(short_name);
-    definition.long_name = std::move(long_name);
-    definition.default_value = std::move(default_value);
-    definition.info = std::move(info);
-    definition.simple_example_arguments = std::move(simple_example_arguments);
-    definition.simple_example_info = std::move(simple_example_info);
-    definition.complex_example_arguments = std::move(complex_example_arguments);
-    definition.complex_example_info = std::move(complex_example_info);
+    definition.short_name = short_name;
+    definition.long_name = long_name;
+    definition.default_value = default_value;
+    definition.info = info;
+    definition.simple_example_arguments = simple_example_arguments;
+    definition.simple_example_info = simple_example_info;
+    definition.complex_example_arguments = complex_example_arguments;
+    definition.complex_example_info = complex_example_info;
     definition.argument_names = split_pieces(argument_names, ',');
     definition.min_arguments = static_cast<std::int32_t>(definition.argument_names.size());
     definition.optional_argument_names = split_pieces(optional_argument_names, ',');
@@ -78,12 +68,14 @@ OptionDefinition& OptionParser::define_option(std::string short_name, std::strin
     return definition;
 }
 
-bool OptionParser::names_equal(const std::string& a, const std::string& b) const
+bool OptionParser::names_equal(std::string_view a, std::string_view b) const
 {
-    return c_strings_equal(a.c_str(), b.c_str(), ignore_case);
+    a = up_to_zero_byte(a);
+    b = up_to_zero_byte(b);
+    return ignore_case ? ascii::equal_ignoring_case(a, b) : a == b;
 }
 
-bool OptionParser::names_option(const std::string& name) const
+bool OptionParser::names_option(std::string_view name) const
 {
     for (const OptionDefinition& option : options)
         if (names_equal(option.short_name, name) || names_equal(option.long_name, name))
@@ -91,7 +83,7 @@ bool OptionParser::names_option(const std::string& name) const
     return false;
 }
 
-std::string OptionParser::option_name(const std::string& token) const
+std::string_view OptionParser::option_name(std::string_view token) const
 {
     if (token.starts_with("--"))
         return token.substr(2);
@@ -100,7 +92,7 @@ std::string OptionParser::option_name(const std::string& token) const
     // An absolute path begins with a slash too, so "/" marks an option only when a defined
     // option carries the name that follows it; anything else is a plain word.
     if (token.starts_with("/")) {
-        std::string name = token.substr(1);
+        const std::string_view name = token.substr(1);
         if (!name.empty() && names_option(name))
             return name;
     }
@@ -115,17 +107,18 @@ std::int32_t OptionParser::parse_first(std::int32_t argc, const char* const* arg
     // Default values are scanned as if written before the real command line.
     default_command_line.clear();
     for (const OptionDefinition& option : options)
-        if (!option.default_value.empty())
-            default_command_line += "--" + option.long_name + " " + option.default_value + " ";
-    for (std::string& word : split_words(default_command_line)) {
-        tokens.push_back(std::move(word));
-        ++token_count;
-    }
-
-    for (std::int32_t i = 1; i < argc; ++i) {
+        if (!option.default_value.empty()) {
+            default_command_line += "--";
+            default_command_line += option.long_name;
+            default_command_line += ' ';
+            default_command_line += option.default_value;
+            default_command_line += ' ';
+        }
+    tokens = split_words(default_command_line);
+    tokens.reserve(tokens.size() + static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
+    for (std::int32_t i = 1; i < argc; ++i)
         tokens.emplace_back(argv[i]);
-        ++token_count;
-    }
+    token_count = static_cast<std::int32_t>(tokens.size());
 
     next_token_index = 0;
     current_option = nullptr;
@@ -139,7 +132,7 @@ std::int32_t OptionParser::parse_next()
         return kNothingLeft;
 
     current_token = tokens[static_cast<std::size_t>(next_token_index)];
-    const std::string name = option_name(current_token);
+    const std::string_view name = option_name(current_token);
 
     std::size_t to_take = kNoLimit;
     if (!name.empty()) {
@@ -149,7 +142,7 @@ std::int32_t OptionParser::parse_next()
             if (names_equal(option.short_name, name) || names_equal(option.long_name, name))
                 current_option = &option;
         if (current_option == nullptr)
-            return report_error(kUndefinedOption, "Undefined option at \"" + current_token + "\"");
+            return report_error(kUndefinedOption, "Undefined option at \"" + std::string(current_token) + "\"");
         ++next_token_index;
 
         std::int32_t run_end = next_token_index;
@@ -182,7 +175,7 @@ std::int32_t OptionParser::parse_next()
     return kSucceeded;
 }
 
-bool OptionParser::is_option(const std::string& name) const
+bool OptionParser::is_option(std::string_view name) const
 {
     if (name.empty() && current_option == &non_option_group)
         return true;
@@ -191,15 +184,15 @@ bool OptionParser::is_option(const std::string& name) const
     return names_equal(name, current_option->short_name) || names_equal(name, current_option->long_name);
 }
 
-std::int32_t OptionParser::get_argument(const std::string& name, std::string& value)
+std::int32_t OptionParser::get_argument(std::string_view name, std::string& value)
 {
     if (current_option == nullptr)
-        return report_error(kUndefinedOption, "Undefined option at \"" + current_token + "\"");
+        return report_error(kUndefinedOption, "Undefined option at \"" + std::string(current_token) + "\"");
 
     // Values belong to names by position: mandatory names first, then the optional ones.
     std::size_t position = kNoLimit;
-    const std::vector<std::string>& mandatory = current_option->argument_names;
-    const std::vector<std::string>& optional = current_option->optional_argument_names;
+    const std::vector<std::string_view>& mandatory = current_option->argument_names;
+    const std::vector<std::string_view>& optional = current_option->optional_argument_names;
     for (std::size_t i = 0; i < mandatory.size() && position == kNoLimit; ++i)
         if (names_equal(mandatory[i], name))
             position = i;
@@ -207,8 +200,8 @@ std::int32_t OptionParser::get_argument(const std::string& name, std::string& va
         if (names_equal(optional[i], name))
             position = mandatory.size() + i;
     if (position == kNoLimit)
-        return report_error(kUnknownArgumentName,
-                            "Option \"" + current_option->long_name + "\" has no argument \"" + name + "\"");
+        return report_error(kUnknownArgumentName, "Option \"" + std::string(current_option->long_name) +
+                                                      "\" has no argument \"" + std::string(name) + "\"");
 
     if (position < argument_values.size()) {
         value = argument_values[position];
@@ -229,9 +222,13 @@ std::int32_t OptionParser::report_count_error(std::int32_t code)
     const bool too_few = code == kTooFewArguments;
     const std::int32_t limit = too_few ? current_option->min_arguments : current_option->max_arguments;
     std::string text = (too_few ? "Less than " : "More than ") + std::to_string(limit);
-    if (current_option == &non_option_group)
+    if (current_option == &non_option_group) {
         text += " non-option arguments at \"";
-    else
-        text += " arguments for option \"" + current_option->long_name + "\" at \"";
-    return report_error(code, text + current_token + "\"");
+    } else {
+        text += " arguments for option \"";
+        text += current_option->long_name;
+        text += "\" at \"";
+    }
+    text += current_token;
+    return report_error(code, text + "\"");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdline/option_definition.h"
@@ -22,23 +23,27 @@ public:
 
     // Drops the definitions, the values and the last error; switches case-insensitive matching on.
     void reset();
-    // Defines an option (or, with both names empty, the group of plain words); names are comma-separated.
-    OptionDefinition& define_option(std::string short_name, std::string long_name,
-                                    std::string argument_names, std::string optional_argument_names,
-                                    std::string default_value, std::string info,
-                                    std::string simple_example_arguments, std::string simple_example_info,
-                                    std::string complex_example_arguments, std::string complex_example_info);
+    // Defines an option (or, with both names empty, the group of plain words); names are
+    // comma-separated. The texts are kept as views, not copied: they must live as long as
+    // the parser, as string literals do.
+    OptionDefinition& define_option(std::string_view short_name, std::string_view long_name,
+                                    std::string_view argument_names, std::string_view optional_argument_names,
+                                    std::string_view default_value, std::string_view info,
+                                    std::string_view simple_example_arguments, std::string_view simple_example_info,
+                                    std::string_view complex_example_arguments,
+                                    std::string_view complex_example_info);
     // Compares two names up to their first zero byte, ignoring ASCII case when ignore_case is set.
-    bool names_equal(const std::string& a, const std::string& b) const;
+    bool names_equal(std::string_view a, std::string_view b) const;
 
-    // Starts a scan of the arguments after argv[0], default values first, and scans the first entry.
+    // Starts a scan of the arguments after argv[0], default values first, and scans the
+    // first entry. The tokens are views of the argument vector, which must outlive the scan.
     std::int32_t parse_first(std::int32_t argc, const char* const* argv);
     // Scans the next option with its values, or the group of plain words.
     std::int32_t parse_next();
     // Whether the current entry carries this name; the empty name matches the group of plain words.
-    bool is_option(const std::string& name) const;
+    bool is_option(std::string_view name) const;
     // Copies the current entry's value for the argument name into value, when one was given.
-    std::int32_t get_argument(const std::string& name, std::string& value);
+    std::int32_t get_argument(std::string_view name, std::string& value);
 
     // The entry's name (its long one, or both), then its arguments in angle brackets.
     std::string syntax_text(const OptionDefinition& definition, bool both_names) const;
@@ -54,20 +59,20 @@ public:
     OptionDefinition non_option_group;         // the group of plain words, defined or not
     std::vector<OptionDefinition> options;     // the defined options, in order of definition
     const OptionDefinition* current_option = nullptr; // the entry of the last scan step, if any
-    std::vector<std::string> argument_values;  // the values that the last scan step took
-    std::string current_token;                 // the token that the last scan step looked at last
+    std::vector<std::string_view> argument_values; // the values that the last scan step took
+    std::string_view current_token;            // the token that the last scan step looked at last
     std::int32_t last_result = kNothingLeft;   // the last error's code; reset sets kSucceeded
     std::string default_command_line;          // the default values as the words scanned first
     std::int32_t token_count = 0;              // the number of tokens in tokens
-    std::vector<std::string> tokens;           // default words, then the arguments after argv[0]
+    std::vector<std::string_view> tokens;      // default words, then the arguments after argv[0]
     std::int32_t next_token_index = 0;         // the token that the next scan step starts at
     bool ignore_case = false;                  // whether names match without regard to ASCII case
     std::string error_text;                    // the one-line text of the last error
 
 private:
     // The option name a token carries, or empty when the token is a plain word.
-    std::string option_name(const std::string& token) const;
-    bool names_option(const std::string& name) const;
+    std::string_view option_name(std::string_view token) const;
+    bool names_option(std::string_view name) const;
     std::int32_t report_error(std::int32_t code, std::string text);
     std::int32_t report_count_error(std::int32_t code);
 };

@@ -2,30 +2,27 @@
 
 #include "common/ascii.h"
 
-std::vector<std::string> split_pieces(const std::string& text, char delimiter)
+std::vector<std::string_view> split_pieces(std::string_view text, char delimiter)
 {
-    std::vector<std::string> pieces;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        const std::string::size_type end = text.find(delimiter, start);
-        if (end == std::string::npos) {
-            pieces.push_back(text.substr(start));
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        const std::string_view::size_type end = text.find(delimiter);
+        pieces.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
             break;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
+        text.remove_prefix(end + 1);
     }
     return pieces;
 }
 
-std::vector<std::string> split_words(const std::string& text)
+std::vector<std::string_view> split_words(std::string_view text)
 {
-    std::vector<std::string> words;
-    std::string::size_type i = 0;
+    std::vector<std::string_view> words;
+    std::string_view::size_type i = 0;
     while (i < text.size()) {
         while (i < text.size() && ascii::is_space(text[i]))
             ++i;
-        const std::string::size_type start = i;
+        const std::string_view::size_type start = i;
         while (i < text.size() && !ascii::is_space(text[i]))
             ++i;
         if (i > start)

@@ -2,7 +2,7 @@
 
 #include "cmdline/text_pieces.h"
 
-void WrappedTextWriter::append(const std::string& text, bool new_line_first)
+void WrappedTextWriter::append(std::string_view text, bool new_line_first)
 {
     // A line holding no more than its indent takes any piece, however long, so an overlong
     // piece overflows the width rather than leaving an empty line behind.
@@ -14,10 +14,10 @@ void WrappedTextWriter::append(const std::string& text, bool new_line_first)
     line += text;
 }
 
-void WrappedTextWriter::append_lines(const std::string& text)
+void WrappedTextWriter::append_lines(std::string_view text)
 {
     bool first = true;
-    for (const std::string& piece : split_pieces(text, '\n')) {
+    for (const std::string_view piece : split_pieces(text, '\n')) {
         append(piece, !first);
         first = false;
     }

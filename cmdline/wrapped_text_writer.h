@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Builds help text lines of at most line_width characters from unbreakable pieces;
 // every line after a break starts with indent spaces. Finished lines are appended to out.
@@ -9,8 +10,8 @@ class WrappedTextWriter {
 public:
     explicit WrappedTextWriter(std::string& out) : out(out) {}
 
-    void append(const std::string& text, bool new_line_first = false);
-    void append_lines(const std::string& text);
+    void append(std::string_view text, bool new_line_first = false);
+    void append_lines(std::string_view text);
     void finish();
 
     std::string& out;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdline/option_parser.h"
@@ -11,6 +12,7 @@ namespace {
 using cmdline_test::parse_words;
 using cmdline_test::scan_transcript;
 using Words = std::vector<std::string>;
+using Views = std::vector<std::string_view>;
 
 // Options covering the argument counts that scanning tells apart: none, one fixed, one
 // mandatory plus one optional, and a short name alone.
@@ -128,7 +130,7 @@ TEST(OptionScanTest, TokensAndPositionAfterEachKindOfStep)
 
     EXPECT_EQ(parse_words(parser, {"--help", "-ml", "a", "-zz", "b"}), 1);
     EXPECT_EQ(parser.token_count, 5);
-    EXPECT_EQ(parser.tokens, (Words{"--help", "-ml", "a", "-zz", "b"}));
+    EXPECT_EQ(parser.tokens, (Views{"--help", "-ml", "a", "-zz", "b"}));
     EXPECT_EQ(parser.current_token, "--help"); // no value taken: the option token itself
     EXPECT_EQ(parser.next_token_index, 1);
 
@@ -199,7 +201,7 @@ TEST(OptionScanTest, DefaultsOfSeveralOptionsInDefinitionOrder)
     EXPECT_EQ(scan_transcript(parser, {"-a", "3"}),
               (Words{"1 second(2)", "1 first(1)", "1 first(3)", "0 first(3)"}));
     EXPECT_EQ(parser.default_command_line, "--second 2 --first  1  ");
-    EXPECT_EQ(parser.tokens, (Words{"--second", "2", "--first", "1", "-a", "3"}));
+    EXPECT_EQ(parser.tokens, (Views{"--second", "2", "--first", "1", "-a", "3"}));
 }
 
 TEST(OptionScanTest, DefaultWithoutLongNameIsALoneDoubleDash)
@@ -265,7 +267,7 @@ TEST_F(ArgumentTest, UnknownArgumentNameIsErrorFourAndChangesNoScanState)
     EXPECT_EQ(parser.error_text, "Option \"macro11listing\" has no argument \"outputfile\"");
     EXPECT_EQ(parser.current_token, "a.lst");
     EXPECT_EQ(parser.next_token_index, 2);
-    EXPECT_EQ(parser.argument_values, (Words{"a.lst"}));
+    EXPECT_EQ(parser.argument_values, (Views{"a.lst"}));
     // A later success leaves the error on record.
     EXPECT_EQ(fetch("INPUTFILE"), 1);
     EXPECT_EQ(value, "a.lst");

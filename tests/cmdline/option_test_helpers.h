@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@ inline void define_converter_options(OptionParser& parser)
     ::define_converter_options(parser);
 }
 
-// Starts a scan of the words as the arguments after the program's path.
+// Starts a scan of the words as the arguments after the program's path. The parser's
+// tokens are views of the argument vector, so the words are kept for the rest of the test
+// program.
 inline std::int32_t parse_words(OptionParser& parser, const std::vector<std::string>& words)
 {
+    static std::deque<std::vector<std::string>> kept;
     std::vector<const char*> argv{"recmint"};
-    for (const std::string& word : words)
+    for (const std::string& word : kept.emplace_back(words))
         argv.push_back(word.c_str());
     return parser.parse_first(static_cast<std::int32_t>(argv.size()), argv.data());
 }
@@ -37,11 +41,11 @@ inline std::string describe_step(const OptionParser& parser, std::int32_t code)
     if (parser.current_option == &parser.non_option_group)
         entry = "group";
     else if (parser.current_option != nullptr)
-        entry = parser.current_option->long_name.empty() ? "-" + parser.current_option->short_name
-                                                         : parser.current_option->long_name;
+        entry = parser.current_option->long_name.empty() ? "-" + std::string(parser.current_option->short_name)
+                                                         : std::string(parser.current_option->long_name);
     std::string text = std::to_string(code) + " " + entry + "(";
     for (std::size_t i = 0; i < parser.argument_values.size(); ++i)
-        text += (i == 0 ? "" : ",") + parser.argument_values[i];
+        text += (i == 0 ? "" : ",") + std::string(parser.argument_values[i]);
     text += ")";
     if (code < 0)
         text += " " + parser.error_text;
