@@ -9,8 +9,8 @@
 
 namespace {
 
-// A name up to its first zero byte, as the texts of the argument vector end there.
-std::string_view up_to_zero_byte(std::string_view name) { return name.substr(0, name.find('\0')); }
+// The character at index, or the zero byte beyond the end.
+char at_or_zero(std::string_view name, std::size_t index) { return index < name.size() ? name[index] : '\0'; }
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -70,9 +70,15 @@ OptionDefinition& OptionParser::define_option(std::string_view short_name, std::
 
 bool OptionParser::names_equal(std::string_view a, std::string_view b) const
 {
-    a = up_to_zero_byte(a);
-    b = up_to_zero_byte(b);
-    return ignore_case ? ascii::equal_ignoring_case(a, b) : a == b;
+    // Up to the first zero byte, as the texts of the argument vector end there.
+    for (std::size_t i = 0;; ++i) {
+        const char x = at_or_zero(a, i);
+        const char y = at_or_zero(b, i);
+        if (ignore_case ? ascii::to_lower(x) != ascii::to_lower(y) : x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
 }
 
 bool OptionParser::names_option(std::string_view name) const

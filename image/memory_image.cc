@@ -73,10 +73,22 @@ void MemoryImage::mark_valid_range(std::size_t first, std::size_t end)
     }
 }
 
-bool MemoryImage::holds_any_cell() const
+namespace {
+
+// The first of the flag words from word up to end_word that holds a set flag, or
+// end_word. Most of an image is empty, so empty words are passed over four at a time.
+std::size_t next_nonzero_word(const std::uint64_t* flags, std::size_t word, std::size_t end_word)
 {
-    return std::any_of(cells_->valid, cells_->valid + kFlagWords, [](FlagWord flags) { return flags != 0; });
+    while (word + 4 <= end_word && (flags[word] | flags[word + 1] | flags[word + 2] | flags[word + 3]) == 0)
+        word += 4;
+    while (word < end_word && flags[word] == 0)
+        ++word;
+    return word;
 }
+
+} // namespace
+
+bool MemoryImage::holds_any_cell() const { return next_nonzero_word(cells_->valid, 0, kFlagWords) < kFlagWords; }
 
 std::size_t MemoryImage::count_valid_from(std::size_t index) const
 {
@@ -85,11 +97,10 @@ std::size_t MemoryImage::count_valid_from(std::size_t index) const
     std::size_t word = index / kFlagsPerWord;
     // The flags below index in its own flag word do not count.
     std::size_t count = static_cast<std::size_t>(std::popcount(cells_->valid[word] >> (index % kFlagsPerWord)));
-    // Most flag words of an image are empty, and a popcount without the instruction for
-    // it is a dozen steps.
-    while (++word < kFlagWords)
-        if (cells_->valid[word] != 0)
-            count += static_cast<std::size_t>(std::popcount(cells_->valid[word]));
+    // A popcount without the instruction for it is a dozen steps: only the words that
+    // hold a flag are counted.
+    while ((word = next_nonzero_word(cells_->valid, word + 1, kFlagWords)) < kFlagWords)
+        count += static_cast<std::size_t>(std::popcount(cells_->valid[word]));
     return count;
 }
 
@@ -103,6 +114,9 @@ std::size_t MemoryImage::find_flag(std::size_t from, std::size_t end, bool valid
         if (flags != 0)
             return std::min(end, from + static_cast<std::size_t>(std::countr_zero(flags)));
         from += kFlagsPerWord - from % kFlagsPerWord;
+        // Past the empty words in one step.
+        if (valid && from < end)
+            from = std::min(end, next_nonzero_word(cells_->valid, from / kFlagsPerWord, kFlagWords) * kFlagsPerWord);
     }
     return end;
 }
