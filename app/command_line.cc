@@ -21,7 +21,7 @@ namespace {
 std::optional<std::size_t> input_kind_of_option(const OptionParser& parser)
 {
     for (std::size_t kind = 0; kind < input_kind_count(); ++kind)
-        if (parser.is_option(input_option(kind)))
+        if (parser.is_option(input_option(kind).long_name))
             return kind;
     return std::nullopt;
 }
@@ -60,7 +60,7 @@ void ConverterApp::parse_command_line(int argc, char** argv)
                 print_option_error();
             take_entry_address(text);
         } else if (const std::optional<std::size_t> kind = input_kind_of_option(parser)) {
-            if (parser.get_argument(input_option_argument(*kind), input_paths[*kind]) < 0)
+            if (parser.get_argument(input_option(*kind).argument, input_paths[*kind]) < 0)
                 print_option_error();
         } else {
             for (const auto& capture : captures) {

@@ -16,8 +16,7 @@ namespace {
 
 // What differs between the kinds of input: one row each.
 struct InputKindRules {
-    const char* option;          // the long name of the option that names the file
-    const char* option_argument; // the name of its value
+    InputOption option;          // the option that names the file
     // Loads the input into the image and prints the loader's reason or warnings; false
     // when the load failed. Sets listed_start where the input names a start of its own
     // that the entry address does not take.
@@ -51,8 +50,8 @@ bool load_papertape(CodeImage& image, std::optional<std::int32_t>&)
 
 constexpr std::array kInputKinds = {
     InputKindRules{
-        "macro11listing",
-        "inputfile",
+        {"ml", "macro11listing", "inputfile", "MACRO11 listing input", "serial.lst",
+         "generates C structs for serial.lst"},
         load_listing,
         Message::kListingLoadFailed,
         Message::kListingHoldsNoCode,
@@ -61,8 +60,8 @@ constexpr std::array kInputKinds = {
         true,
     },
     InputKindRules{
-        "papertape",
-        "inputfile",
+        {"pt", "papertape", "inputfile", "\"DEC Standard Absolute Paper Tape\" file format input",
+         "DEC-11-AJPB-PB.ptap", "generates C structs for the Papertape BASIC"},
         load_papertape,
         Message::kTapeLoadFailed,
         Message::kTapeHoldsNoData,
@@ -85,8 +84,7 @@ void refuse_to_overwrite_input(const std::string& input_path, const std::string&
 } // namespace
 
 std::size_t input_kind_count() { return kInputKinds.size(); }
-const char* input_option(std::size_t kind) { return kInputKinds.at(kind).option; }
-const char* input_option_argument(std::size_t kind) { return kInputKinds.at(kind).option_argument; }
+const InputOption& input_option(std::size_t kind) { return kInputKinds.at(kind).option; }
 
 std::string convert(const ConversionRequest& request)
 {

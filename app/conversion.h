@@ -9,9 +9,17 @@
 // known elsewhere only by its index, 0 to input_kind_count() - 1, and by the option that
 // names a file of it.
 std::size_t input_kind_count();
-// The option's long name, and the name of its value.
-const char* input_option(std::size_t kind);
-const char* input_option_argument(std::size_t kind);
+
+// The option that names a file of a kind, as the help text shows it.
+struct InputOption {
+    const char* short_name;
+    const char* long_name;
+    const char* argument; // the name of its value
+    const char* info;
+    const char* example_argument;
+    const char* example_info;
+};
+const InputOption& input_option(std::size_t kind);
 
 // One conversion, as a checked command line asks for it.
 struct ConversionRequest {

@@ -1,15 +1,17 @@
 #include "app/converter_options.h"
 
+#include "app/conversion.h"
 #include "cmdline/option_parser.h"
 
 void define_converter_options(OptionParser& parser)
 {
     parser.define_option("?", "help", "", "", "", "Print help.", "", "", "", "");
-    parser.define_option("ml", "macro11listing", "inputfile", "", "", "MACRO11 listing input", "serial.lst",
-                         "generates C structs for serial.lst", "", "");
-    parser.define_option("pt", "papertape", "inputfile", "", "",
-                         "\"DEC Standard Absolute Paper Tape\" file format input", "DEC-11-AJPB-PB.ptap",
-                         "generates C structs for the Papertape BASIC", "", "");
+    // One option per kind of input, in the order of the kinds.
+    for (std::size_t kind = 0; kind < input_kind_count(); ++kind) {
+        const InputOption& input = input_option(kind);
+        parser.define_option(input.short_name, input.long_name, input.argument, "", "", input.info,
+                             input.example_argument, input.example_info, "", "");
+    }
     parser.define_option("cs", "csourcefile", "outputfile", "", "", "Name of the resulting C-source file",
                          "pdp11data.inc", "generates C structs in stub, to be #included by application", "",
                          "");
