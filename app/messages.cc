@@ -110,6 +110,10 @@ static_assert(rows_in_order(), "the message table follows the order of Message")
 
 const MessageText& row(Message id) { return kMessages[static_cast<std::size_t>(id)]; }
 
+// The formats come from the table above, never from input; the table's test holds each
+// row's conversions to its placeholders, and the callers pass the arguments in that order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string formatted(const char* format, va_list args)
 {
     va_list measure;
@@ -122,6 +126,7 @@ std::string formatted(const char* format, va_list args)
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     return text;
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 

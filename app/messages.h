@@ -51,8 +51,9 @@ enum class Message {
 };
 
 // A message's printf formats, each with its line end where the message has one. A
-// message with a count has a form for one and a form for any other count, which take
-// the same arguments; the count is its first N. placeholders names each conversion of the formats in turn, as the README
+// message with a count has a form for one and a form for any other count; the count is
+// its first N. The form for one takes the same arguments, or all but the count where it
+// writes the count as 1 in its text (its caller then leaves the count out). placeholders names each conversion of the formats in turn, as the README
 // and the man page write it: P a path, X a value, L a label, N a number, A an address.
 struct MessageText {
     Message id;

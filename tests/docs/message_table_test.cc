@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,37 +24,51 @@ std::vector<std::string> words_of(const std::string& text)
     return words;
 }
 
+// The number of conversions in a printf format.
+std::size_t conversions_of(const char* format)
+{
+    std::size_t conversions = 0;
+    for (const char* c = format; *c != '\0'; ++c)
+        if (*c == '%')
+            ++conversions;
+    return conversions;
+}
+
 // Every conversion of the format replaced by its placeholder, as the documents write the
-// message; in the form for one, the count (a counted message's first N) is 1. The line
-// end is left out. Sets conversions to the number of conversions in the format.
-std::string documented_form(const char* format, const std::vector<std::string>& placeholders, bool for_one,
-                            std::size_t& conversions)
+// message; the line end is left out.
+std::string documented_form(const char* format, const std::vector<std::string>& placeholders)
 {
     std::string text;
-    conversions = 0;
-    bool count_seen = false;
+    std::size_t next = 0;
     for (const char* c = format; *c != '\0'; ++c) {
         if (*c != '%') {
             if (*c != '\n')
                 text += *c;
             continue;
         }
-        while (*++c != '\0' && std::isalpha(static_cast<unsigned char>(*c)) == 0) {
-        }
-        while (*c == 'l' || *c == 'z')
+        // Flags, width and length up to the conversion's letter.
+        while (c[1] != '\0' && std::strchr("0123456789lz", c[1]) != nullptr)
             ++c;
-        if (*c == '\0')
+        if (*++c == '\0')
             break;
-        const std::string placeholder = conversions < placeholders.size() ? placeholders[conversions] : "?";
-        ++conversions;
-        if (for_one && placeholder == "N" && !count_seen) {
-            text += "1";
-            count_seen = true;
-        } else {
-            text += placeholder;
-        }
+        text += next < placeholders.size() ? placeholders[next] : "?";
+        ++next;
     }
     return text;
+}
+
+// The placeholders of a message's form for one: its count (the first N) is 1, either
+// printed from the count or written in the text, in which case the form takes no count.
+std::vector<std::string> placeholders_for_one(const MessageText& message, std::vector<std::string> placeholders)
+{
+    const auto count = std::ranges::find(placeholders, "N");
+    if (count == placeholders.end())
+        return placeholders;
+    if (conversions_of(message.singular) + 1 == placeholders.size())
+        placeholders.erase(count);
+    else
+        *count = "1";
+    return placeholders;
 }
 
 // The documents as running text: line breaks and runs of blanks made one blank, and the
@@ -101,17 +115,17 @@ TEST(MessageTable, EveryTextIsInTheReadmeAndTheManPage)
     for (const MessageText& message : message_table()) {
         const std::vector<std::string> placeholders = words_of(message.placeholders);
         std::vector<std::string> forms;
-        std::size_t conversions = 0;
         if (message.plural == nullptr) {
-            forms.push_back(documented_form(message.singular, placeholders, false, conversions));
-            EXPECT_EQ(conversions, placeholders.size()) << message.singular;
+            EXPECT_EQ(conversions_of(message.singular), placeholders.size()) << message.singular;
+            forms.push_back(documented_form(message.singular, placeholders));
         } else {
-            forms.push_back(documented_form(message.plural, placeholders, false, conversions));
-            EXPECT_EQ(conversions, placeholders.size()) << message.plural;
-            forms.push_back(documented_form(message.singular, placeholders, true, conversions));
-            EXPECT_EQ(conversions, placeholders.size()) << message.singular;
             EXPECT_NE(std::ranges::find(placeholders, "N"), placeholders.end())
                 << "a counted message has its count as an N: " << message.plural;
+            EXPECT_EQ(conversions_of(message.plural), placeholders.size()) << message.plural;
+            forms.push_back(documented_form(message.plural, placeholders));
+            const std::vector<std::string> for_one = placeholders_for_one(message, placeholders);
+            EXPECT_EQ(conversions_of(message.singular), for_one.size()) << message.singular;
+            forms.push_back(documented_form(message.singular, for_one));
         }
         for (const std::string& form : forms) {
             EXPECT_NE(readme.find(form), std::string::npos) << "README lacks: " << form;
