@@ -56,8 +56,8 @@ class DecLayout:
         self.subtitle = ""
 
     def start(self, program):
-        self.title_line = f"{program.title}\t{program.words(3, 5)[:30]}\t{ASSEMBLED_ON}"
-        contents = [f"{page:5d}-{line:4d}\t{program.words(1, 4)}" for page, line in ((1, 1), (2, 1), (3, 1))]
+        self.title_line = f"{program.title}\t{program.heading}\t{ASSEMBLED_ON}"
+        contents = [f"{page:5d}-   1\t{subtitle}" for page, subtitle in enumerate(program.contents, 1)]
         return ["\r" + self.title_line, "Table of contents", ""] + contents
 
     def header(self):

@@ -42,7 +42,6 @@ class Statement:
     is_bytes: bool = False
     expansion: list = field(default_factory=list)  # the statements of a macro call
     new_page: str = ""  # a source page starts here, under this subtitle
-    label: str = ""  # a label that the statement defines (for the symbol table)
 
 
 REGISTERS = ("R0", "R1", "R2", "R3", "R4", "R5", "SP", "PC")
@@ -89,6 +88,11 @@ class Program:
         self.routine_labels = []
         self.lower_case = False
         self.local_label = 0
+        # The title, the title line's text and the table of contents, which DEC's listings
+        # show before the first statement.
+        self.title = self.new_name(4, 6)
+        self.heading = self.words(3, 5)[:30]
+        self.contents = [self.words(1, 4) for _ in range(3)]
 
     # Text helpers.
 
@@ -113,8 +117,8 @@ class Program:
         raise RuntimeError("no new name")
 
     def commented(self, source, chance=0.6):
-        """source, and with the given chance a comment behind it, at the comment column
-        (three tab stops into the source text) or one tab further."""
+        """source, and with the given chance a comment behind it: at the comment column,
+        three tab stops into the source text, or a tab behind a longer statement."""
         if self.rng.random() >= chance:
             return source
         column = 0
@@ -123,8 +127,8 @@ class Program:
         tabs = max(1, (COMMENT_COLUMN - column + 7) // 8)
         return source + "\t" * tabs + "; " + self.case(self.words(1, 6))
 
-    def text(self, source, **kinds):
-        return Statement("text", self.case(source), **kinds)
+    def text(self, source, **fields):
+        return Statement("text", self.case(source), **fields)
 
     # The program.
 
@@ -136,9 +140,7 @@ class Program:
             yield from self.section(section)
 
     def preamble(self):
-        title = self.new_name(4, 6)
-        self.title = title
-        yield self.text(f"\t.TITLE\t{title}\t{self.words(2, 5)}", new_page="")
+        yield self.text(f"\t.TITLE\t{self.title}\t{self.heading}")
         yield self.text("\t.IDENT\t/V01.02/")
         yield self.text("\t.ENABL\tLC")
         yield self.text("\t.LIST\tME")
@@ -210,7 +212,7 @@ class Program:
 
     def label_line(self, name):
         self.define(name)
-        return Statement("label", self.case(f"{name}:"), address=self.address, label=name)
+        return Statement("label", self.case(f"{name}:"), address=self.address)
 
     def define(self, name):
         if name not in self.labels and not name.endswith("$"):  # local labels are no symbols
@@ -254,7 +256,7 @@ class Program:
         if label:
             self.define(label)
         call = Statement("located", self.commented(self.case(f"{lead}\t{name}\t{register}"), 0.3),
-                         address=self.address, label=label)
+                         address=self.address)
         mnemonic = "MOV\t" + (f"{register},-(SP)" if name == "PUSH" else f"(SP)+,{register}")
         call.expansion.append(Statement("code", self.case("\t" + mnemonic), address=self.address,
                                         words=[code]))
@@ -334,8 +336,9 @@ class Program:
             mnemonic, opcode, _ = weighted(rng, BRANCHES) if kind == "branch" else ("BR", 0o000400, 0)
             offset = rng.randint(-40, 20)
             word = opcode | offset & 0o377
-            target_text = self.local_name() if rng.random() < 0.7 else f".{'+' if offset >= 0 else '-'}" \
-                f"{abs(2 * offset + 2):o}"
+            distance = 2 * offset + 2  # from the branch itself
+            target_text = self.local_name() if rng.random() < 0.7 else \
+                "." if distance == 0 else f".{'+' if distance > 0 else '-'}{abs(distance):o}"
             return self.finish(address, [word], f"{mnemonic}\t{target_text}", label)
         elif kind == "JSR":
             mnemonic, word = "JSR", 0o004767
@@ -363,8 +366,7 @@ class Program:
     def finish(self, address, words, text, label):
         self.address = address + 2 * len(words)
         lead = f"{label}:" if label else ""
-        return Statement("code", self.commented(self.case(f"{lead}\t{text}")), address=address, words=words,
-                         label=label if label and not label.endswith("$") else "")
+        return Statement("code", self.commented(self.case(f"{lead}\t{text}")), address=address, words=words)
 
     # Data.
 
@@ -405,7 +407,7 @@ class Program:
                 values.append(rng.randrange(0o200000) if rng.random() < 0.5 else rng.randrange(0o100))
                 texts.append(f"{values[-1]:o}")
         statement = Statement("data", self.commented(self.case(f"{self.lead(name)}\t.WORD\t" + ",".join(texts)), 0.4),
-                              address=self.address, words=values, label=name)
+                              address=self.address, words=values)
         self.address += 2 * count
         return statement
 
@@ -433,7 +435,7 @@ class Program:
 
     def bytes_statement(self, name, text, values):
         statement = Statement("data", self.case(f"{self.lead(name)}\t{text}"), address=self.address, words=values,
-                              is_bytes=True, label=name)
+                              is_bytes=True)
         self.address += len(values)
         return statement
 
@@ -445,7 +447,6 @@ class Program:
     def storage(self, name):
         directive, count = self.rng.choice(((".BLKW", self.rng.randint(1, 64)), (".BLKB", 2 * self.rng.randint(1, 64))))
         source = self.commented(self.case(f"{self.lead(name)}\t{directive}\t{count:o}"), 0.5)
-        statement = Statement("located", source,
-                              address=self.address, label=name)
+        statement = Statement("located", source, address=self.address)
         self.address += count * (2 if directive == ".BLKW" else 1)
         return statement
