@@ -6,11 +6,11 @@ void TextPieceWriter::append_across_pieces(std::string_view text)
 {
     while (!text.empty()) {
         if (used_ == kPieceBytes) {
-            sink_(std::string_view(piece_.get(), used_));
+            sink_(std::string_view(piece_, used_));
             used_ = 0;
         }
         const std::size_t taken = std::min(text.size(), kPieceBytes - used_);
-        std::memcpy(piece_.get() + used_, text.data(), taken);
+        std::memcpy(piece_ + used_, text.data(), taken);
         used_ += taken;
         text.remove_prefix(taken);
     }
@@ -19,6 +19,6 @@ void TextPieceWriter::append_across_pieces(std::string_view text)
 void TextPieceWriter::finish()
 {
     if (used_ != 0)
-        sink_(std::string_view(piece_.get(), used_));
+        sink_(std::string_view(piece_, used_));
     used_ = 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -20,15 +19,12 @@ public:
     // finish that handed the piece on.
     using Sink = std::function<void(std::string_view)>;
 
-    explicit TextPieceWriter(Sink sink)
-        : sink_(std::move(sink)), piece_(std::make_unique_for_overwrite<char[]>(kPieceBytes))
-    {
-    }
+    explicit TextPieceWriter(Sink sink) : sink_(std::move(sink)) {}
 
     void append(std::string_view text)
     {
         if (text.size() <= kPieceBytes - used_) {
-            std::memcpy(piece_.get() + used_, text.data(), text.size());
+            std::memcpy(piece_ + used_, text.data(), text.size());
             used_ += text.size();
         } else {
             append_across_pieces(text);
@@ -41,7 +37,7 @@ public:
     template <std::size_t MaxLength, typename Put>
     void append_formatted(Put put)
     {
-        char* const at = piece_.get() + used_;
+        char* const at = piece_ + used_;
         if (kPieceBytes - used_ >= MaxLength) {
             used_ += static_cast<std::size_t>(put(at) - at);
         } else {
@@ -76,6 +72,8 @@ private:
     void append_across_pieces(std::string_view text);
 
     Sink sink_;
-    std::unique_ptr<char[]> piece_;
+    // In the writer itself, which lives on the stack: no allocation, and a short text
+    // touches only the first page of it. Not zeroed: only what was appended is handed on.
+    char piece_[kPieceBytes];
     std::size_t used_ = 0; // bytes of piece_ not yet handed on
 };

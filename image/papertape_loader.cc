@@ -52,12 +52,16 @@ TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* sym
     if (symbols != nullptr)
         symbols->clear();
 
+    // The chunks are read straight into a buffer of our own: stdio's would be one more
+    // allocation, and asking the file for its block size one more system call.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     PapertapeReader reader(*this, symbols, mis_sized);
-    // Not zeroed first: only what fread fills is read.
-    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunkBytes);
+    // On the stack, and not zeroed first: only what fread fills is read, and a tape of a
+    // few bytes touches one page of it.
+    std::uint8_t chunk[kReadChunkBytes];
     for (;;) {
-        const std::size_t got = std::fread(chunk.get(), 1, kReadChunkBytes, file.get());
-        if (!reader.feed(std::span<const std::uint8_t>(chunk.get(), got))) {
+        const std::size_t got = std::fread(chunk, 1, kReadChunkBytes, file.get());
+        if (!reader.feed(std::span<const std::uint8_t>(chunk, got))) {
             report.error = TapeReport::Error::kBadChecksum;
             report.checksum_sum = reader.checksum_sum();
             return report;
