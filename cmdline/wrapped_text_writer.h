@@ -8,7 +8,7 @@
 // every line after a break starts with indent spaces. Finished lines are appended to out.
 class WrappedTextWriter {
 public:
-    explicit WrappedTextWriter(std::string& out) : out(out) {}
+    explicit WrappedTextWriter(std::string& target) : out(target) {}
 
     void append(std::string_view text, bool new_line_first = false);
     void append_lines(std::string_view text);
