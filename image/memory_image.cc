@@ -12,7 +12,11 @@ std::unique_ptr<MemoryImage::Cells, MemoryImage::FreeCells> MemoryImage::zeroed_
     return std::unique_ptr<Cells, FreeCells>(cells);
 }
 
-void MemoryImage::clear() { std::fill_n(cells_->valid, kFlagWords, FlagWord{0}); }
+void MemoryImage::clear()
+{
+    std::fill_n(cells_->used_words, std::size(cells_->used_words), FlagWord{0});
+    std::fill_n(cells_->valid, kFlagWords, FlagWord{0});
+}
 
 void MemoryImage::store_word(long address, std::uint16_t word)
 {
@@ -68,27 +72,25 @@ void MemoryImage::mark_valid_range(std::size_t first, std::size_t end)
         const std::size_t in_word = first % kFlagsPerWord;
         const std::size_t count = std::min(kFlagsPerWord - in_word, end - first);
         const FlagWord run = count == kFlagsPerWord ? ~FlagWord{0} : (FlagWord{1} << count) - 1;
-        cells_->valid[first / kFlagsPerWord] |= run << in_word;
+        const std::size_t word = first / kFlagsPerWord;
+        cells_->valid[word] |= run << in_word;
+        cells_->used_words[word / kFlagsPerWord] |= flag_bit(word);
         first += count;
     }
 }
 
-namespace {
-
-// The first of the flag words from word up to end_word that holds a set flag, or
-// end_word. Most of an image is empty, so empty words are passed over four at a time.
-std::size_t next_nonzero_word(const std::uint64_t* flags, std::size_t word, std::size_t end_word)
+std::size_t MemoryImage::next_used_word(std::size_t word) const
 {
-    while (word + 4 <= end_word && (flags[word] | flags[word + 1] | flags[word + 2] | flags[word + 3]) == 0)
-        word += 4;
-    while (word < end_word && flags[word] == 0)
-        ++word;
-    return word;
+    while (word < kFlagWords) {
+        const FlagWord used = cells_->used_words[word / kFlagsPerWord] >> (word % kFlagsPerWord);
+        if (used != 0)
+            return word + static_cast<std::size_t>(std::countr_zero(used));
+        word += kFlagsPerWord - word % kFlagsPerWord;
+    }
+    return kFlagWords;
 }
 
-} // namespace
-
-bool MemoryImage::holds_any_cell() const { return next_nonzero_word(cells_->valid, 0, kFlagWords) < kFlagWords; }
+bool MemoryImage::holds_any_cell() const { return next_used_word(0) < kFlagWords; }
 
 std::size_t MemoryImage::count_valid_from(std::size_t index) const
 {
@@ -99,7 +101,7 @@ std::size_t MemoryImage::count_valid_from(std::size_t index) const
     std::size_t count = static_cast<std::size_t>(std::popcount(cells_->valid[word] >> (index % kFlagsPerWord)));
     // A popcount without the instruction for it is a dozen steps: only the words that
     // hold a flag are counted.
-    while ((word = next_nonzero_word(cells_->valid, word + 1, kFlagWords)) < kFlagWords)
+    while ((word = next_used_word(word + 1)) < kFlagWords)
         count += static_cast<std::size_t>(std::popcount(cells_->valid[word]));
     return count;
 }
@@ -116,7 +118,7 @@ std::size_t MemoryImage::find_flag(std::size_t from, std::size_t end, bool valid
         from += kFlagsPerWord - from % kFlagsPerWord;
         // Past the empty words in one step.
         if (valid && from < end)
-            from = std::min(end, next_nonzero_word(cells_->valid, from / kFlagsPerWord, kFlagWords) * kFlagsPerWord);
+            from = std::min(end, next_used_word(from / kFlagsPerWord) * kFlagsPerWord);
     }
     return end;
 }

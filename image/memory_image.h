@@ -75,17 +75,27 @@ private:
 
     static FlagWord flag_bit(std::size_t index) { return FlagWord{1} << (index % kFlagsPerWord); }
     bool is_valid(std::size_t index) const { return (cells_->valid[index / kFlagsPerWord] & flag_bit(index)) != 0; }
-    void mark_valid(std::size_t index) { cells_->valid[index / kFlagsPerWord] |= flag_bit(index); }
+    void mark_valid(std::size_t index)
+    {
+        const std::size_t word = index / kFlagsPerWord;
+        cells_->valid[word] |= flag_bit(index);
+        cells_->used_words[word / kFlagsPerWord] |= flag_bit(word);
+    }
     // Marks the cells from first up to end.
     void mark_valid_range(std::size_t first, std::size_t end);
     std::size_t find_flag(std::size_t from, std::size_t end, bool valid) const;
+    // The first flag word at word or above that holds a set flag; kFlagWords when none.
+    std::size_t next_used_word(std::size_t word) const;
 
     static constexpr std::size_t kFlagWords = kImageCells / kFlagsPerWord;
 
-    // The values and their flags, side by side in one block.
+    // The values and their flags in one block, the flags first: a small program's flags
+    // share the block's first page with the allocator's own header, and the questions
+    // about many cells read the few words of used_words instead of every flag word.
     struct Cells {
-        std::uint16_t values[kImageCells];
+        FlagWord used_words[kFlagWords / kFlagsPerWord]; // a bit for each flag word that is not 0
         FlagWord valid[kFlagWords];
+        std::uint16_t values[kImageCells];
     };
     struct FreeCells {
         void operator()(Cells* cells) const { std::free(cells); }

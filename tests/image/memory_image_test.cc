@@ -103,6 +103,8 @@ TEST(MemoryImage, QueriesOverManyCellsAgreeWithTheCells)
     EXPECT_FALSE(image->holds_any_cell());
     for (const std::size_t index : loaded)
         image->store_word(static_cast<long>(index) * 2, 1);
+    // A run across several 64-cell groups, stored at once.
+    image->store_bytes(2 * 9000 + 1, std::vector<std::uint8_t>(301, 7));
     EXPECT_TRUE(image->holds_any_cell());
 
     const auto first = [&](std::size_t from, std::size_t end, bool valid) {
