@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -47,6 +48,7 @@ TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* sym
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         report.error = TapeReport::Error::kCannotOpen;
+        report.system_error = errno;
         return report;
     }
     if (symbols != nullptr)
@@ -59,8 +61,11 @@ TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* sym
     // On the stack, and not zeroed first: only what fread fills is read, and a tape of a
     // few bytes touches one page of it.
     std::uint8_t chunk[kReadChunkBytes];
+    int read_error = 0;
     for (;;) {
+        errno = 0;
         const std::size_t got = std::fread(chunk, 1, kReadChunkBytes, file.get());
+        read_error = errno; // before the reader's work can change it
         if (!reader.feed(std::span<const std::uint8_t>(chunk, got))) {
             report.error = TapeReport::Error::kBadChecksum;
             report.checksum_sum = reader.checksum_sum();
@@ -73,6 +78,7 @@ TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* sym
     // error); a failure must not pass for a short tape.
     if (std::ferror(file.get())) {
         report.error = TapeReport::Error::kCannotRead;
+        report.system_error = read_error != 0 ? read_error : EIO;
         return report;
     }
     report.error = reader.end_of_tape(report);

@@ -31,6 +31,7 @@ struct TapeReport {
     };
 
     Error error = Error::kNone;
+    int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
     std::uint8_t checksum_sum = 0;
     std::uint64_t cut_block_offset = 0;
     // A tape that loads: it lacks an end block, or holds blocks after one (the first at

@@ -12,8 +12,10 @@ std::optional<FileLocation> location_of(int base, const std::string& path)
     const std::filesystem::path parts(path);
     FileLocation location;
     location.name = parts.filename().string();
-    if (location.name.empty())
+    if (location.name.empty()) {
+        errno = EISDIR; // as the kernel says of a file to create whose path ends in a slash
         return std::nullopt;
+    }
     const std::string directory = parts.has_parent_path() ? parts.parent_path().string() : ".";
     location.directory.reset(openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!location.directory)
@@ -40,10 +42,16 @@ std::optional<LinkEnd> follow_links(const std::string& path)
         }
         char text[PATH_MAX];
         const ssize_t length = readlinkat(location->directory.get(), location->name.c_str(), text, sizeof text);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
+            if (length > 0)
+                errno = ENAMETOOLONG;
             return std::nullopt;
+        }
         location = location_of(location->directory.get(), std::string(text, static_cast<std::size_t>(length)));
     }
+    // A chain longer than the kernel follows.
+    if (location)
+        errno = ELOOP;
     return std::nullopt;
 }
 

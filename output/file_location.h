@@ -17,7 +17,8 @@ struct FileLocation {
 
 // The directory part of path, opened relative to the directory base (AT_FDCWD: the
 // current one; an absolute path ignores it), and the last part as the name. Empty when
-// that directory cannot be opened or the path has no last part (it ends in a slash).
+// that directory cannot be opened or the path has no last part (it ends in a slash), with
+// errno saying why.
 std::optional<FileLocation> location_of(int base, const std::string& path);
 
 // Where the symbolic links at the end of path lead: the first name that is not a link,
@@ -34,7 +35,8 @@ constexpr int kMaxLinksFollowed = 40;
 
 // Reads the links at the end of path one by one, each text relative to the directory of
 // its link, as the kernel follows them. Empty when a directory on the way cannot be
-// opened, a name cannot be looked at, or there are more than kMaxLinksFollowed links.
+// opened, a name cannot be looked at, or there are more than kMaxLinksFollowed links,
+// with errno saying why.
 // The links may change meanwhile: a caller that needs the kernel's own verdict compares
 // what is found with a file the kernel opened.
 std::optional<LinkEnd> follow_links(const std::string& path);

@@ -71,7 +71,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path), target_(find_outp
         case OutputTarget::Kind::Device:
             owned_fd_.reset(open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
             if (!owned_fd_)
-                fail_to_open(path);
+                fail_to_open(path, errno);
             write_fd_ = owned_fd_.get();
             break;
         case OutputTarget::Kind::RegularFile:
@@ -112,7 +112,7 @@ void OutputFile::open_unnamed_file()
     owned_fd_.reset(openat(target_.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!owned_fd_) {
         if (!unnamed_files_unsupported(errno))
-            fail_to_open(path_);
+            fail_to_open(path_, errno);
         return;
     }
     // The file is linked through /proc after its descriptor for writing has been closed;
@@ -126,15 +126,17 @@ void OutputFile::open_named_temporary()
 {
     guard_.emplace();
     const SignalBlock hold_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    int error = 0;
     for (int attempt = 0; attempt < kNameAttempts && !owned_fd_; ++attempt) {
         temporary_name_ = next_temporary_name();
         owned_fd_.reset(openat(target_.directory.get(), temporary_name_.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!owned_fd_ && errno != EEXIST)
+        error = owned_fd_ ? 0 : errno;
+        if (error != 0 && error != EEXIST)
             break;
     }
     if (!owned_fd_)
-        fail_to_open(path_);
+        fail_to_open(path_, error);
     guard_->watch(target_.directory.get(), temporary_name_.c_str());
 }
 

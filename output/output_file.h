@@ -22,8 +22,8 @@
 // as it is, never replaced. Raises ConversionError on every failure.
 class OutputFile {
 public:
-    // Raises ConversionError "Could not open file \"P\" for writing.\n" when path cannot
-    // be written.
+    // Raises ConversionError "Could not open file \"P\" for writing: <reason>.\n" when
+    // path cannot be written.
     explicit OutputFile(const std::string& path);
     // Without a commit nothing of the file stays.
     ~OutputFile();

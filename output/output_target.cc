@@ -6,15 +6,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "common/conversion_error.h"
 #include "output/file_location.h"
 #include "output/signal_block.h"
 
-void fail_to_open(const std::string& path)
+void fail_to_open(const std::string& path, int error)
 {
-    throw ConversionError("Could not open file \"" + path + "\" for writing.\n");
+    const std::string reason = error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+    throw ConversionError("Could not open file \"" + path + "\" for writing" + reason + ".\n");
 }
 
 namespace {
@@ -42,14 +44,14 @@ OutputTarget regular_file_at(FileLocation location, bool exists, const struct st
 OutputTarget existing_file(FileLocation location, const struct stat& status, const std::string& path)
 {
     if (S_ISDIR(status.st_mode))
-        fail_to_open(path);
+        fail_to_open(path, EISDIR);
     if (!S_ISREG(status.st_mode)) {
         OutputTarget target;
         target.kind = OutputTarget::Kind::Device;
         return target;
     }
     if (faccessat(location.directory.get(), location.name.c_str(), W_OK, 0) != 0)
-        fail_to_open(path);
+        fail_to_open(path, errno);
     return regular_file_at(std::move(location), true, status);
 }
 
@@ -82,14 +84,14 @@ std::optional<OutputTarget> behind_dangling_link(const std::string& path)
 {
     const SignalBlock hold_signals;
     const UniqueFd probe(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    struct stat status {};
     if (!probe)
-        fail_to_open(path);
+        fail_to_open(path, errno);
+    struct stat status {};
     if (fstat(probe.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)
         return std::nullopt;
     std::optional<FileLocation> location = find_probe(path, probe.get(), status);
     if (!location)
-        fail_to_open(path); // the links changed twice under us, and the kernel cannot name the file
+        fail_to_open(path, 0); // the links changed twice under us, and the kernel cannot name the file
     unlinkat(location->directory.get(), location->name.c_str(), 0);
     return regular_file_at(std::move(*location), false, status);
 }
@@ -99,7 +101,7 @@ std::optional<OutputTarget> look_up(const std::string& path)
 {
     std::optional<LinkEnd> end = follow_links(path);
     if (!end)
-        fail_to_open(path);
+        fail_to_open(path, errno);
     // No link: the name in its directory is the one to replace, whatever file it holds
     // by the time recmint renames over it.
     if (end->links_followed == 0) {
@@ -113,14 +115,14 @@ std::optional<OutputTarget> look_up(const std::string& path)
     if (!file) {
         // A loop, a refused link, a missing or unreadable directory: the kernel said no.
         if (errno != ENOENT)
-            fail_to_open(path);
+            fail_to_open(path, errno);
         if (end->exists)
             return std::nullopt;
         return behind_dangling_link(path);
     }
     struct stat status {};
     if (fstat(file.get(), &status) != 0)
-        fail_to_open(path);
+        fail_to_open(path, errno);
     // A device or FIFO is written where the kernel finds it, through the path.
     if (S_ISREG(status.st_mode) && (!end->exists || !same_file(end->status, status)))
         return std::nullopt;
@@ -173,5 +175,5 @@ OutputTarget find_output_target(const std::string& path)
     for (int lookup = 0; lookup < kLookups; ++lookup)
         if (std::optional<OutputTarget> target = look_up(path))
             return std::move(*target);
-    fail_to_open(path);
+    fail_to_open(path, 0); // replaced under us at every lookup: no call failed
 }

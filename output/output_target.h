@@ -27,13 +27,15 @@ struct OutputTarget {
 };
 
 // Finds where the text for path goes. Raises ConversionError with the text
-// "Could not open file \"P\" for writing.\n" when path cannot be written: a directory, a
+// "Could not open file \"P\" for writing: <reason>.\n" when path cannot be written: a directory, a
 // missing directory, a link loop or a link the kernel refuses to follow, an existing file
 // the user may not write.
 OutputTarget find_output_target(const std::string& path);
 
-// Raises the ConversionError "Could not open file \"P\" for writing.\n" for path.
-[[noreturn]] void fail_to_open(const std::string& path);
+// Raises the ConversionError "Could not open file \"P\" for writing: <reason>.\n" for path,
+// the reason being the system's text for error; without ": <reason>" when error is 0,
+// where no call failed that could name one.
+[[noreturn]] void fail_to_open(const std::string& path, int error);
 
 // What a look at a path found, following its links: whether something is there, and
 // its status.

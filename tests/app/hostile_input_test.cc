@@ -47,8 +47,10 @@ TEST(HostileInput, DirectoryAsInputIsAReadError)
         const char* path;
         const char* message;
     } cases[] = {
-        {"-ml", "in.lst", "ERROR: Error reading file in.lst\nERROR: Loading of listing in.lst failed.\n\n"},
-        {"-pt", "in.ptap", "ERROR: Error reading file in.ptap\nERROR: Loading of papertape in.ptap failed.\n\n"},
+        {"-ml", "in.lst",
+         "ERROR: Error reading file in.lst: Is a directory\nERROR: Loading of listing in.lst failed.\n\n"},
+        {"-pt", "in.ptap",
+         "ERROR: Error reading file in.ptap: Is a directory\nERROR: Loading of papertape in.ptap failed.\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -74,10 +76,11 @@ TEST(HostileInput, OutputThatCannotBeWrittenLeavesTheOldFile)
         std::string message;
         bool needs_non_root;
     } cases[] = {
-        {"subdir", "Could not open file \"subdir\" for writing.\n", false},
-        {"missing/out.c", "Could not open file \"missing/out.c\" for writing.\n", false},
+        {"subdir", "Could not open file \"subdir\" for writing: Is a directory.\n", false},
+        {"subdir/", "Could not open file \"subdir/\" for writing: Is a directory.\n", false},
+        {"missing/out.c", "Could not open file \"missing/out.c\" for writing: No such file or directory.\n", false},
         {"/dev/full", "Could not write file \"/dev/full\": No space left on device", false},
-        {"locked/out.c", "Could not open file \"locked/out.c\" for writing.\n", true},
+        {"locked/out.c", "Could not open file \"locked/out.c\" for writing: Permission denied.\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

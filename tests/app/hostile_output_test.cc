@@ -85,10 +85,15 @@ std::string converted(const std::string& output)
     return "Converted listing in.lst to C source file " + output + ".\n";
 }
 
-std::string could_not_open(const std::string& output)
+// The system's reasons the cases below meet.
+constexpr const char* kLinkLoop = "Too many levels of symbolic links";
+constexpr const char* kNoSuchFile = "No such file or directory";
+constexpr const char* kNameTooLong = "File name too long";
+
+std::string could_not_open(const std::string& output, const std::string& reason)
 {
     // The message ends with a line end of its own.
-    return "\nERROR: Could not open file \"" + output + "\" for writing.\n\n\n";
+    return "\nERROR: Could not open file \"" + output + "\" for writing: " + reason + ".\n\n\n";
 }
 
 // The directory holds exactly these names, and a complete conversion under the one given.
@@ -186,11 +191,11 @@ TEST(HostileOutput, PathsAndStreams)
              fs::create_symlink("b", dir / "a");
              fs::create_symlink("a", dir / "b");
          },
-         "a", nothing, 1, kBanner, could_not_open("a"), true, holds("a\nb\nin.lst\n")},
+         "a", nothing, 1, kBanner, could_not_open("a", kLinkLoop), true, holds("a\nb\nin.lst\n")},
         {"a link to itself", [](const TempDir& dir) { fs::create_symlink("self", dir / "self"); }, "self", nothing,
-         1, kBanner, could_not_open("self"), true, holds("in.lst\nself\n")},
+         1, kBanner, could_not_open("self", kLinkLoop), true, holds("in.lst\nself\n")},
         {"a chain of links longer than the kernel follows",
-         [](const TempDir& dir) { make_link_chain(dir, 41); }, "l0", nothing, 1, kBanner, could_not_open("l0"),
+         [](const TempDir& dir) { make_link_chain(dir, 41); }, "l0", nothing, 1, kBanner, could_not_open("l0", kLinkLoop),
          true,
          [](const TempDir& dir) {
              EXPECT_EQ(read_file(dir / "target.c"), "old\n");
@@ -213,13 +218,13 @@ TEST(HostileOutput, PathsAndStreams)
          }},
         {"a link into a directory that does not exist",
          [](const TempDir& dir) { fs::create_symlink("nowhere/made.c", dir / "link.c"); }, "link.c", nothing, 1,
-         kBanner, could_not_open("link.c"), true, holds("in.lst\nlink.c\n")},
+         kBanner, could_not_open("link.c", kNoSuchFile), true, holds("in.lst\nlink.c\n")},
         {"a new name of 255 bytes", none, kLongestName, nothing, 0, kBanner + converted(kLongestName), "", false,
          holds("in.lst\n" + kLongestName + "\n", kLongestName)},
         {"an existing file with a name of 255 bytes",
          [](const TempDir& dir) { write_file(dir / kLongestName, "old\n"); }, kLongestName, nothing, 0,
          kBanner + converted(kLongestName), "", false, holds("in.lst\n" + kLongestName + "\n", kLongestName)},
-        {"a name of 256 bytes", none, kTooLongName, nothing, 1, kBanner, could_not_open(kTooLongName), true,
+        {"a name of 256 bytes", none, kTooLongName, nothing, 1, kBanner, could_not_open(kTooLongName, kNameTooLong), true,
          holds("in.lst\n")},
     };
     for (const OutputCase& c : cases) {

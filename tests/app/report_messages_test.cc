@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -76,13 +77,14 @@ TEST(ReportMessages, ReasonsForFailingHaveNoLineEnd)
         ListingReport::Error error;
         const char* text;
     } listings[] = {
-        {ListingReport::Error::kCannotOpen, "ERROR: Error opening file p"},
-        {ListingReport::Error::kCannotRead, "ERROR: Error reading file p"},
+        {ListingReport::Error::kCannotOpen, "ERROR: Error opening file p: Permission denied"},
+        {ListingReport::Error::kCannotRead, "ERROR: Error reading file p: Permission denied"},
         {ListingReport::Error::kNoNumberedLine, "ERROR: File p holds no line of a MACRO-11 listing"},
     };
     for (const auto& c : listings) {
         ListingReport report;
         report.error = c.error;
+        report.system_error = EACCES;
         report.unlocated_words = 3; // not said for a listing that failed
         EXPECT_EQ(listing_report_text("p", report), c.text);
     }
@@ -91,8 +93,8 @@ TEST(ReportMessages, ReasonsForFailingHaveNoLineEnd)
         TapeReport::Error error;
         const char* text;
     } tapes[] = {
-        {TapeReport::Error::kCannotOpen, "ERROR: Error opening file p for read"},
-        {TapeReport::Error::kCannotRead, "ERROR: Error reading file p"},
+        {TapeReport::Error::kCannotOpen, "ERROR: Error opening file p for read: Permission denied"},
+        {TapeReport::Error::kCannotRead, "ERROR: Error reading file p: Permission denied"},
         {TapeReport::Error::kBadChecksum, "ERROR: Papertape Checksum error chksum = 0A"},
         {TapeReport::Error::kMisSizedBlock, ""}, // each block had its line as it was read
         {TapeReport::Error::kNoBlock, "ERROR: Papertape p holds no block of the absolute-loader format"},
@@ -102,6 +104,7 @@ TEST(ReportMessages, ReasonsForFailingHaveNoLineEnd)
     for (const auto& c : tapes) {
         TapeReport report;
         report.error = c.error;
+        report.system_error = EACCES;
         report.checksum_sum = 012;
         report.lacks_end_block = true; // not said for a tape that failed
         EXPECT_EQ(tape_report_text("p", report), c.text);

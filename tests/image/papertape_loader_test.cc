@@ -80,14 +80,14 @@ TEST(PapertapeLoader, FileErrorsFailWithTheirMessage)
     const std::string missing = (dir / "missing.bin").string();
     LoadResult loaded = load(*image, missing, &symbols);
     EXPECT_FALSE(loaded.result);
-    EXPECT_EQ(loaded.messages, "ERROR: Error opening file " + missing + " for read");
+    EXPECT_EQ(loaded.messages, "ERROR: Error opening file " + missing + " for read: No such file or directory");
     EXPECT_TRUE(symbols.exists("kept"));
 
     // A directory opens but cannot be read; that is no empty tape.
     const std::string directory = dir.path().string();
     loaded = load(*image, directory, &symbols);
     EXPECT_FALSE(loaded.result);
-    EXPECT_EQ(loaded.messages, "ERROR: Error reading file " + directory);
+    EXPECT_EQ(loaded.messages, "ERROR: Error reading file " + directory + ": Is a directory");
 }
 
 // The records of an object module, in the framing of tape blocks with the record type

@@ -149,12 +149,13 @@ TEST(OutputFile, FailuresLeaveTheOldFileAndNoTemporary)
     fs::create_directory(dir / "subdir");
 
     const std::string missing = (dir / "no" / "such" / "out.c").string();
-    EXPECT_EQ(write_error(missing, "x"), "Could not open file \"" + missing + "\" for writing.\n");
+    EXPECT_EQ(write_error(missing, "x"),
+              "Could not open file \"" + missing + "\" for writing: No such file or directory.\n");
     const std::string directory = (dir / "subdir").string();
-    EXPECT_EQ(write_error(directory, "x"), "Could not open file \"" + directory + "\" for writing.\n");
+    EXPECT_EQ(write_error(directory, "x"), "Could not open file \"" + directory + "\" for writing: Is a directory.\n");
     if (geteuid() != 0) {
         const std::string locked = (dir / "locked.c").string();
-        EXPECT_EQ(write_error(locked, "x"), "Could not open file \"" + locked + "\" for writing.\n");
+        EXPECT_EQ(write_error(locked, "x"), "Could not open file \"" + locked + "\" for writing: Permission denied.\n");
     }
     EXPECT_EQ(read_file(dir / "old.c"), "old\n");
     EXPECT_EQ(read_file(dir / "locked.c"), "locked\n");
