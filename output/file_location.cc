@@ -5,18 +5,17 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 
 std::optional<FileLocation> location_of(int base, const std::string& path)
 {
-    const std::filesystem::path parts(path);
+    // The name is what follows the last slash; the directory is what precedes it, the
+    // root for a name right after the first slash, and the current one without a slash.
+    const std::string::size_type slash = path.rfind('/');
     FileLocation location;
-    location.name = parts.filename().string();
-    if (location.name.empty()) {
-        errno = EISDIR; // as the kernel says of a file to create whose path ends in a slash
+    location.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (location.name.empty())
         return std::nullopt;
-    }
-    const std::string directory = parts.has_parent_path() ? parts.parent_path().string() : ".";
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     location.directory.reset(openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!location.directory)
         return std::nullopt;
