@@ -11,10 +11,10 @@ namespace {
 // included ("albel"); a loader's reason has no line end, since the driver's block that
 // follows it begins with one.
 constexpr std::array kMessages = {
-    MessageText{Message::kCannotOpenListing, "ERROR: Error opening file %s: %s", nullptr, "P E"},
-    MessageText{Message::kCannotReadFile, "ERROR: Error reading file %s: %s", nullptr, "P E"},
+    MessageText{Message::kCannotOpenListing, "ERROR: Error opening file %s", nullptr, "P"},
+    MessageText{Message::kCannotReadFile, "ERROR: Error reading file %s", nullptr, "P"},
     MessageText{Message::kNoListingLine, "ERROR: File %s holds no line of a MACRO-11 listing", nullptr, "P"},
-    MessageText{Message::kCannotOpenTape, "ERROR: Error opening file %s for read: %s", nullptr, "P E"},
+    MessageText{Message::kCannotOpenTape, "ERROR: Error opening file %s for read", nullptr, "P"},
     MessageText{Message::kTapeBadChecksum, "ERROR: Papertape Checksum error chksum = %02X", nullptr, "XX"},
     MessageText{Message::kTapeMisSizedBlock,
                 "ERROR: Skipping mis-sized block with addr = %06lo, size=%u, file offset=%" PRIu64 "\n", nullptr,
@@ -61,6 +61,9 @@ constexpr std::array kMessages = {
                 "WARNING: Listing %s holds %zu relocatable words (marked '), whose values are right only if their "
                 "section is linked at 0\n",
                 "P N"},
+    MessageText{Message::kListingRelocatableProgram,
+                "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n",
+                nullptr, "P"},
     MessageText{Message::kListingLacksOperands,
                 "WARNING: Listing %s lacks %zu operand word of its instructions; list it with binary extensions "
                 "(.LIST BEX)\n",
@@ -77,6 +80,12 @@ constexpr std::array kMessages = {
                 "WARNING: Listing %s does not show %zu bytes within its program, the first at %06lo (file line "
                 "%zu); they may be code (list it with /LIST:ME and .LIST BIN, BEX) or padding\n",
                 "P N A L"},
+    MessageText{Message::kListingAssemblerErrors,
+                "WARNING: Listing %s shows 1 line with an assembler error, at file line %zu; its words may not be "
+                "what the source means\n",
+                "WARNING: Listing %s shows %zu lines with assembler errors, the first at file line %zu; their words "
+                "may not be what the source means\n",
+                "P N L"},
     MessageText{Message::kListingHoldsNoCode, "WARNING: Listing %s holds no code\n", nullptr, "P"},
     MessageText{Message::kTapeHoldsNoData, "WARNING: Papertape %s holds no data\n", nullptr, "P"},
     MessageText{Message::kTapeLacksEndBlock, "WARNING: Papertape %s has no end block; it may be cut short\n", nullptr,

@@ -1,18 +1,16 @@
 #include "app/report_messages.h"
 
-#include <cstring>
-
 #include "app/messages.h"
 
 namespace {
 
-std::string listing_error_text(const char* path, const ListingReport& report)
+std::string listing_error_text(const char* path, ListingReport::Error error)
 {
-    switch (report.error) {
+    switch (error) {
     case ListingReport::Error::kCannotOpen:
-        return message_text(Message::kCannotOpenListing, path, std::strerror(report.system_error));
+        return message_text(Message::kCannotOpenListing, path);
     case ListingReport::Error::kCannotRead:
-        return message_text(Message::kCannotReadFile, path, std::strerror(report.system_error));
+        return message_text(Message::kCannotReadFile, path);
     case ListingReport::Error::kNoNumberedLine:
         return message_text(Message::kNoListingLine, path);
     case ListingReport::Error::kNone:
@@ -25,9 +23,9 @@ std::string tape_error_text(const char* path, const TapeReport& report)
 {
     switch (report.error) {
     case TapeReport::Error::kCannotOpen:
-        return message_text(Message::kCannotOpenTape, path, std::strerror(report.system_error));
+        return message_text(Message::kCannotOpenTape, path);
     case TapeReport::Error::kCannotRead:
-        return message_text(Message::kCannotReadFile, path, std::strerror(report.system_error));
+        return message_text(Message::kCannotReadFile, path);
     case TapeReport::Error::kBadChecksum:
         return message_text(Message::kTapeBadChecksum, static_cast<unsigned>(report.checksum_sum));
     case TapeReport::Error::kEndsInsideBlock:
@@ -49,7 +47,7 @@ std::string listing_report_text(const std::string& path, const ListingReport& re
 {
     const char* const name = path.c_str();
     if (!report.loaded())
-        return listing_error_text(name, report);
+        return listing_error_text(name, report.error);
     std::string text;
     if (const std::size_t words = report.overwritten_words; words != 0)
         text += counted_message_text(Message::kListingOverwrites, words, name, words, report.first_overwritten_address);
@@ -57,6 +55,8 @@ std::string listing_report_text(const std::string& path, const ListingReport& re
         text += counted_message_text(Message::kListingLinkerMarked, words, name, words);
     if (const std::size_t words = report.relocatable_words; words != 0)
         text += counted_message_text(Message::kListingRelocatable, words, name, words);
+    else if (report.relocatable_program)
+        text += message_text(Message::kListingRelocatableProgram, name);
     if (const std::size_t words = report.lacking_operand_words; words != 0)
         text += counted_message_text(Message::kListingLacksOperands, words, name, words);
     if (const std::size_t words = report.unlocated_words; words != 0)
@@ -64,6 +64,10 @@ std::string listing_report_text(const std::string& path, const ListingReport& re
     if (const std::size_t bytes = report.hidden_bytes; bytes != 0)
         text += counted_message_text(Message::kListingHiddenBytes, bytes, name, bytes, report.first_hidden_address,
                                      report.first_hidden_line);
+    if (const std::size_t lines = report.error_lines; lines == 1)
+        text += counted_message_text(Message::kListingAssemblerErrors, lines, name, report.first_error_line);
+    else if (lines != 0)
+        text += counted_message_text(Message::kListingAssemblerErrors, lines, name, lines, report.first_error_line);
     return text;
 }
 

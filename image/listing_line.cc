@@ -39,8 +39,17 @@ std::size_t error_letter_count(std::string_view line)
         return 0;
     const std::size_t digits = skip(line, letters, is_blank_or_tab);
     const std::size_t digits_end = skip(line, digits, is_decimal_digit);
-    const bool layout_fits = digits > letters && digits_end > digits && digits_end < line.size() &&
-                             is_blank_or_tab(line[digits_end]);
+    // Behind the line number a tab; or, behind tabs alone, a value listed without line number
+    // (a macro's expansion), its flag column (a blank or a mark) and a tab. A page subtitle
+    // that begins with such letters has text behind its number.
+    const auto tab_at = [&line](std::size_t pos) { return pos < line.size() && line[pos] == '\t'; };
+    const bool tabs_alone = line.substr(letters, digits - letters).find(' ') == std::string_view::npos;
+    const bool value_with_flag_column = tabs_alone && digits_end - digits == kWordDigits &&
+                                        digits_end < line.size() &&
+                                        (line[digits_end] == ' ' || is_relocation_mark(line[digits_end])) &&
+                                        tab_at(digits_end + 1);
+    const bool layout_fits =
+        digits > letters && digits_end > digits && (tab_at(digits_end) || value_with_flag_column);
     return layout_fits ? letters : 0;
 }
 
@@ -139,7 +148,8 @@ std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t&
 {
     pos = skip(line, pos, is_blank_or_tab);
     for (;;) {
-        run_end = label_run_end(line, pos);
+        // A name with '_' (x_1:) is no label, but hides no statement either.
+        run_end = symbol_chars_end(line, pos);
         if (run_end >= line.size() || line[run_end] != ':')
             return pos;
         pos = run_end + 1;
@@ -149,6 +159,26 @@ std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t&
     }
 }
 
+namespace {
+
+// Whether the operands behind a directive's name, up to a comment, hold the word ABS.
+bool names_abs(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && line[pos] != ';') {
+        const std::size_t end = label_run_end(line, pos);
+        if (end == pos) {
+            ++pos;
+            continue;
+        }
+        if (ascii::equal_ignoring_case(line.substr(pos, end - pos), "ABS"))
+            return true;
+        pos = end;
+    }
+    return false;
+}
+
+} // namespace
+
 StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end)
 {
     StatementEffects effects;
@@ -157,51 +187,69 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     const std::size_t behind = skip(line, name_end, is_blank_or_tab);
     if (behind < line.size() && line[behind] == '=') {
         effects.lists_value = true;
-        effects.moves_location = name_end == pos + 1 && line[pos] == '.'; // . = value
+        const bool location_assignment = name_end == pos + 1 && line[pos] == '.'; // . = value
+        effects.moves_location = effects.sets_location = location_assignment;
         return effects;
     }
     if (line[pos] != '.')
         return effects;
-    // The letter behind the period leaves at most two names to compare; most directives
-    // (.WORD, .BYTE, .ASCII) are none of them.
+    // The letter behind the period leaves few names to compare; most directives (.WORD,
+    // .BYTE, .ASCII) are none of them.
     const std::string_view name = line.substr(pos, name_end - pos);
     if (name.size() < 2)
         return effects;
     const auto is = [name](std::string_view directive) { return ascii::equal_ignoring_case(name, directive); };
+    using Section = StatementEffects::Section;
     switch (ascii::to_upper(name[1])) {
     case 'E':
         effects.ends_program = is(".END");
         effects.lists_value = effects.ends_program;
-        effects.moves_location = effects.ends_program || is(".EVEN");
+        effects.pads = is(".EVEN");
+        effects.enters_absolute_section = is(".ENABL") && names_abs(line, name_end);
         break;
     case 'R':
         effects.lists_value = is(".REPT"); // its count
-        effects.moves_location = is(".RESTORE");
+        effects.sets_location = is(".RESTORE");
         break;
     case 'I':
         effects.tests_condition = is(".IF") || is(".IIF");
         break;
     case 'B':
-        effects.moves_location = is(".BLKB") || is(".BLKW");
+        effects.reserves = is(".BLKB") || is(".BLKW");
         break;
     case 'O':
-        effects.moves_location = is(".ODD");
+        effects.pads = is(".ODD");
         break;
     case 'A':
-        effects.moves_location = is(".ASECT");
+        if (is(".ASECT")) {
+            effects.sets_location = effects.enters_absolute_section = true;
+            effects.section = Section::kAsect;
+        }
         break;
     case 'C':
-        effects.moves_location = is(".CSECT");
+        if (is(".CSECT")) {
+            effects.sets_location = true;
+            effects.section = Section::kOther;
+        }
         break;
     case 'P':
-        effects.moves_location = is(".PSECT");
+        if (is(".PSECT")) {
+            effects.sets_location = true;
+            effects.section = Section::kOther;
+            effects.enters_absolute_section = names_abs(line, name_end);
+        }
         break;
     case 'S':
-        effects.moves_location = is(".SAVE");
+        effects.sets_location = is(".SAVE");
+        break;
+    case 'N':
+        effects.lists_value = is(".NARG") || is(".NCHR") || is(".NTYPE"); // they list the value they give
         break;
     default:
         break;
     }
+    effects.moves_location =
+        effects.ends_program || effects.pads || effects.reserves || effects.sets_location;
     return effects;
 }
 

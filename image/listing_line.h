@@ -77,8 +77,9 @@ inline constexpr std::string_view kSymbolTableTitle = "Symbol table";
 // Whether the line opens the listing's symbol table section.
 bool starts_symbol_table(std::string_view line);
 
-// Length of the error letters of a flagged code line (letters, blanks or tabs, a line
-// number, a blank or tab), or 0 when the line is no flagged code line.
+// Length of the error letters of a flagged code line (one to four letters, blanks or tabs,
+// a line number, a tab; or a value and its flag column, a blank or a mark, and a tab), or
+// 0 when the line is no flagged code line.
 std::size_t error_letter_count(std::string_view line);
 
 // The column behind a character that stands at column: a tab reaches the next tab stop.
@@ -142,18 +143,15 @@ struct OctalNumber {
 OctalNumber read_octal(std::string_view line, std::size_t pos);
 
 // A field of a code line, at pos where no white space stands, as read_octal reads it as far
-// as a field needs: the value and the width of a sign and up to kWordDigits + 1 digits; a
-// longer run of digits gets a width beyond those, and no meaningful value. Inline: it runs
-// for every field of a listing.
+// as a field needs, but with no sign: the value and the width of up to kWordDigits + 1
+// digits; a longer run of digits gets a width beyond those, and no meaningful value.
+// Inline: it runs for every field of a listing.
 inline OctalNumber read_field(std::string_view line, std::size_t pos)
 {
     constexpr std::size_t kMostDigits = kWordDigits + 2;
     if (pos >= line.size())
         return {};
-    std::size_t at = pos;
-    const bool negative = line[at] == '-';
-    if (negative || line[at] == '+')
-        ++at;
+    const std::size_t at = pos;
     // The digits, counted up to kMostDigits: a loop of a fixed count where the line holds
     // them all, which compilers unroll.
     const char* const digits = line.data() + at;
@@ -176,8 +174,7 @@ inline OctalNumber read_field(std::string_view line, std::size_t pos)
     }
     if (count == 0)
         return {};
-    const auto magnitude = static_cast<long>(value);
-    return {at - pos + count, negative ? -magnitude : magnitude};
+    return {count, static_cast<long>(value)};
 }
 
 // Position just behind the run of label characters that starts at pos.
@@ -198,8 +195,8 @@ constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 }
 
 // Where the statement of the text from pos begins: behind blanks and label definitions
-// ("NAME:" or "NAME::"). run_end receives the end of the run of label characters that
-// begins there.
+// ("NAME:" or "NAME::", NAME with '_' too). run_end receives the end of the symbol's name
+// that begins there.
 std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t& run_end);
 inline std::size_t statement_start(std::string_view line, std::size_t pos)
 {
@@ -209,8 +206,12 @@ inline std::size_t statement_start(std::string_view line, std::size_t pos)
 
 // What a statement does besides giving code, as far as reading a listing needs it.
 struct StatementEffects {
+    // The section a statement switches to: .ASECT the absolute one, .CSECT and .PSECT
+    // another (which may be absolute too, see enters_absolute_section).
+    enum class Section : unsigned char { kSame, kAsect, kOther };
+
     // It lists a value, not code: an assignment (NAME = value, also ==, =: and ==:), a
-    // location assignment (. = value), .END, .REPT.
+    // location assignment (. = value), .END, .REPT, .NARG, .NCHR, .NTYPE.
     bool lists_value = false;
     // A condition (.IF, .IIF): DEC lists the code it makes behind a location; the
     // cross-assemblers list the value it tests in place of a location.
@@ -219,6 +220,17 @@ struct StatementEffects {
     // assignment, .ASECT, .CSECT, .PSECT, .SAVE, .RESTORE, .END.
     bool moves_location = false;
     bool ends_program = false; // .END
+    bool reserves = false;     // .BLKB, .BLKW
+    bool pads = false;         // .EVEN, .ODD: at most one byte
+    // It switches sections or assigns the location (.ASECT, .CSECT, .PSECT, .SAVE,
+    // .RESTORE, . = value): the location it shows is no end of what came before.
+    bool sets_location = false;
+    // .ASECT, a .PSECT with the attribute ABS, .ENABL ABS.
+    bool enters_absolute_section = false;
+    Section section = Section::kSame;
+
+    // Section and reserving directives store nothing, whatever their line shows.
+    bool stores_nothing() const { return reserves || sets_location; }
 };
 
 // The effects of the statement that begins at pos (see statement_start), whose name (see

@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "image/listing_line.h"
 #include "image/listing_pieces.h"
 #include "image/listing_reader.h"
@@ -21,6 +19,9 @@ void report_doubts(const ListingReader& reader, ListingReport& report)
     report.first_overwritten_address = reader.first_overwritten_address();
     report.linker_marked_words = reader.linker_marked_words();
     report.relocatable_words = reader.relocatable_words();
+    report.relocatable_program = reader.relocatable_program();
+    report.error_lines = reader.error_lines();
+    report.first_error_line = reader.first_error_line();
     report.lacking_operand_words = reader.lacking_operand_words();
     report.unlocated_words = reader.unlocated_words();
     report.hidden_bytes = reader.hidden_bytes();
@@ -53,7 +54,7 @@ ReadResult read_listing(int fd, ListingReader& reader)
         reader.read(line, pieces.file_line());
     }
     if (result == ListingPieces::Result::kFailed)
-        return ReadResult::kFailed; // errno still holds the read's
+        return ReadResult::kFailed;
     return numbered ? ReadResult::kRead : ReadResult::kNoNumberedLine;
 }
 
@@ -65,7 +66,6 @@ ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolT
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         report.error = ListingReport::Error::kCannotOpen;
-        report.system_error = errno;
         return report;
     }
     if (symbols != nullptr)
@@ -75,7 +75,6 @@ ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolT
     switch (read_listing(file.get(), reader)) {
     case ReadResult::kFailed:
         report.error = ListingReport::Error::kCannotRead;
-        report.system_error = errno != 0 ? errno : EIO;
         return report;
     case ReadResult::kNoNumberedLine:
         report.error = ListingReport::Error::kNoNumberedLine;

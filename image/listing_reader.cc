@@ -51,7 +51,9 @@ std::size_t ListingReader::lacking_operand_words() const
 
 void ListingReader::read(const ScannedLine& line, std::size_t file_line)
 {
-    if (line.kind == ScannedLine::Kind::kCodeLine) [[likely]] { // nearly every line of a listing
+    if (line.flagged)
+        note_error_line(line, file_line);
+    if (line.kind == ScannedLine::Kind::kCodeLine) { // nearly every line of a listing
         read_code_line(line, file_line);
         after_unlocated_words_ = false;
         return;
@@ -61,18 +63,22 @@ void ListingReader::read(const ScannedLine& line, std::size_t file_line)
         read_operand_word(static_cast<std::uint16_t>(line.value), line.mark);
         return;
     case ScannedLine::Kind::kValue:
-        if (line.ends_program && line.mark == '\0' && !listed_end_)
-            listed_end_ = line.value;
+        if (line.effects.ends_program)
+            note_listed_end(line.value, line.mark);
         read_value_line(line);
         break;
     case ScannedLine::Kind::kUnlocatedWords:
         unlocated_words_ += line.field_count;
+        open_instruction_.reset(); // operand lines behind it have no address
         read_line_without_location(line);
         after_unlocated_words_ = true;
         return;
     case ScannedLine::Kind::kNoLocation:
         read_line_without_location(line);
         break;
+    case ScannedLine::Kind::kErrorLine:
+        note_error_line(line, file_line);
+        return;
     case ScannedLine::Kind::kNothing:
         return; // page headers and blank lines stand anywhere, between an instruction and its operands too
     case ScannedLine::Kind::kCodeLine: // read above
@@ -80,6 +86,40 @@ void ListingReader::read(const ScannedLine& line, std::size_t file_line)
         break;
     }
     after_unlocated_words_ = false;
+}
+
+// Errors count per source line: a flagged line once, and the cross-assembler's error lines
+// once for each source line they name in turn.
+void ListingReader::note_error_line(const ScannedLine& line, std::size_t file_line)
+{
+    if (line.kind == ScannedLine::Kind::kErrorLine) {
+        if (line.error_source == last_error_source_)
+            return;
+        last_error_source_.assign(line.error_source);
+    }
+    if (error_lines_ == 0)
+        first_error_line_ = file_line;
+    ++error_lines_;
+}
+
+// The start .END lists: kept when unmarked and an address -ea takes; a mark tells a
+// relocatable start.
+void ListingReader::note_listed_end(std::int32_t value, char mark)
+{
+    if (mark == '\'')
+        end_marked_relocatable_ = true;
+    constexpr std::int32_t kHighestStart = 0177777;
+    if (mark == '\0' && !listed_end_ && value >= 0 && value <= kHighestStart)
+        listed_end_ = value;
+}
+
+// What a line's statement does to the sections, whatever the line shows.
+void ListingReader::read_statement(const ScannedLine& line)
+{
+    using Section = listing_line::StatementEffects::Section;
+    entered_absolute_section_ = entered_absolute_section_ || line.effects.enters_absolute_section;
+    if (line.effects.section != Section::kSame)
+        in_asect_ = line.effects.section == Section::kAsect;
 }
 
 void ListingReader::read_operand_word(std::uint16_t value, char mark)
@@ -97,6 +137,11 @@ void ListingReader::read_operand_word(std::uint16_t value, char mark)
 
 void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_line)
 {
+    if (line.value_behind_location) {
+        read_value_behind_location(line);
+        return;
+    }
+    read_statement(line);
     // Operand words not listed before a line elsewhere were never listed: the listing
     // was made with its binary extensions hidden.
     std::size_t lacking = 0;
@@ -104,9 +149,12 @@ void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_lin
         lacking = open_instruction_->unlisted_operands();
         lacking_operand_words_ += lacking;
     }
-    // A line that switches sections or moves the location itself shows where it moved to.
-    if (!line.moves_location)
+    // A line that switches sections or assigns the location shows where it moved to, not
+    // the end of what came before.
+    if (!line.effects.sets_location)
         note_hidden_bytes(line.value, lacking);
+    if (line.effects.ends_program && line.listed_value)
+        note_listed_end(line.listed_value->value, line.listed_value->mark);
 
     if (!pending_label_.empty()) {
         if (symbols_ != nullptr)
@@ -118,17 +166,21 @@ void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_lin
         symbols_->insert(*line.label, line.value);
     located_end_ = open_instruction_->next_address;
     located_line_ = file_line;
-    location_moved_ = line.moves_location;
+    location_moved_ = line.effects.moves_location;
+    padded_ = false;
 }
 
 // Between two lines with locations, the bytes from the end of what the first one listed
 // up to the second location are not shown, unless something in between reserved space or
-// moved the location.
+// moved the location; the operand words the first one lacks come off them, and a line
+// that padded in between accounts for one byte.
 void ListingReader::note_hidden_bytes(long location, std::size_t lacking_words)
 {
     if (location_moved_ || location <= located_end_)
         return;
-    const long hidden = location - located_end_ - static_cast<long>(lacking_words) * kWordBytes;
+    long hidden = location - located_end_ - static_cast<long>(lacking_words) * kWordBytes;
+    if (padded_)
+        --hidden;
     if (hidden <= 0)
         return;
     if (hidden_bytes_ == 0) {
@@ -138,21 +190,45 @@ void ListingReader::note_hidden_bytes(long location, std::size_t lacking_words)
     hidden_bytes_ += static_cast<std::size_t>(hidden);
 }
 
+void ListingReader::note_between(const ScannedLine& line)
+{
+    read_statement(line);
+    const listing_line::StatementEffects& effects = line.effects;
+    padded_ = padded_ || effects.pads;
+    location_moved_ = location_moved_ || (effects.moves_location && !effects.pads);
+}
+
+// A location and a value behind it in the layout of blanks (NAME: .REPT 58., NAME: .END,
+// an assignment): the labels get the location, and the line is a value line otherwise.
+void ListingReader::read_value_behind_location(const ScannedLine& line)
+{
+    if (line.effects.ends_program)
+        note_listed_end(line.listed_value->value, line.listed_value->mark);
+    if (symbols_ != nullptr) {
+        if (!pending_label_.empty())
+            symbols_->insert(pending_label_, line.value);
+        if (line.label)
+            symbols_->insert(*line.label, line.value);
+    }
+    pending_label_.clear();
+    note_between(line);
+}
+
 // A value is listed where a location would stand, but the instruction before it stays
 // open: its operand words the listing lacks are counted at the next location.
 void ListingReader::read_value_line(const ScannedLine& line)
 {
     if (line.label)
         pending_label_.assign(*line.label); // waits for the next line that has a location
-    location_moved_ = location_moved_ || line.moves_location;
+    note_between(line);
 }
 
+// So does a line without location; operand lines behind it continue no instruction.
 void ListingReader::read_line_without_location(const ScannedLine& line)
 {
-    open_instruction_.reset(); // operand lines after a line without location have no address
     if (line.label)
         pending_label_.assign(*line.label); // waits for the next line that has a location
-    location_moved_ = location_moved_ || line.moves_location;
+    note_between(line);
 }
 
 inline void ListingReader::store_field(long address, const ListedField& field, bool pc_relative)
@@ -163,8 +239,12 @@ inline void ListingReader::store_field(long address, const ListedField& field, b
             ++linker_marked_words_;
         if (field.mark == '\'') {
             // An apostrophe marks every relocatable value; only a PC-relative operand's index
-            // word is listed as its target rather than as the word itself.
+            // word is listed as its target rather than as the word itself. Its displacement
+            // depends on the link too, except in an .ASECT, where the cross-assembler marks
+            // PC-relative references as well.
             if (field.width == listing_line::kWordDigits && pc_relative) {
+                if (!in_asect_)
+                    ++relocatable_words_;
                 store_word(address, displacement(field.value, address));
                 return;
             }

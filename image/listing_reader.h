@@ -36,8 +36,22 @@ public:
     long first_overwritten_address() const { return first_overwritten_address_; }
     // Fields marked G or C, whose listed values the linker still changes.
     std::size_t linker_marked_words() const { return linker_marked_words_; }
-    // Fields marked ' that were stored as listed: values relative to their section's base.
+    // Words and bytes marked ', whose values depend on where their section is linked:
+    // stored as listed, or displaced where a PC-relative index word is listed as its target
+    // (those of an .ASECT excepted, whose displacements are right).
     std::size_t relocatable_words() const { return relocatable_words_; }
+    // A relocatable program without a marked word: no word was counted as relocatable, and
+    // .END lists a start marked ' or no line entered an absolute section (.ASECT, .PSECT with
+    // ABS, .ENABL ABS). Its addresses are right only if it is linked at 0.
+    bool relocatable_program() const
+    {
+        return relocatable_words_ == 0 && (end_marked_relocatable_ || !entered_absolute_section_);
+    }
+    // Source lines with assembler errors: lines DEC's error letters flag, and source lines
+    // the cross-assembler's error lines report (several errors of one line count once). The
+    // file line of the first; meaningful only when there is one.
+    std::size_t error_lines() const { return error_lines_; }
+    std::size_t first_error_line() const { return first_error_line_; }
     // Extension words of listed instructions that the listing does not show (binary
     // extensions not listed), including those of the instruction still open now.
     std::size_t lacking_operand_words() const;
@@ -50,7 +64,7 @@ public:
     std::size_t hidden_bytes() const { return hidden_bytes_; }
     long first_hidden_address() const { return first_hidden_address_; }
     std::size_t first_hidden_line() const { return first_hidden_line_; }
-    // The value the listing's .END lists without a mark: the start it names.
+    // The value the listing's .END lists without a mark, from 0 to 0177777: the start it names.
     std::optional<std::int32_t> listed_end() const { return listed_end_; }
 
 private:
@@ -67,7 +81,13 @@ private:
     void read_operand_word(std::uint16_t value, char mark);
     void read_code_line(const ScannedLine& line, std::size_t file_line);
     void read_line_without_location(const ScannedLine& line);
+    // Between two lines with locations, what a line without one does to the gap.
+    void note_between(const ScannedLine& line);
     void read_value_line(const ScannedLine& line);
+    void read_value_behind_location(const ScannedLine& line);
+    void read_statement(const ScannedLine& line);
+    void note_listed_end(std::int32_t value, char mark);
+    void note_error_line(const ScannedLine& line, std::size_t file_line);
     void note_hidden_bytes(long location, std::size_t lacking_words);
     void store_fields(const ScannedLine& line);
     void store_extension_word(OpenInstruction& open, const ListedField& field);
@@ -97,10 +117,20 @@ private:
     bool after_unlocated_words_ = false; // the last line that was read listed words without location
     // The last line with a location: where what it and its operand lines list ends (the
     // largest number before the first, so that no gap is counted in front of it), its file
-    // line, and whether any line since reserved space or moved the location.
+    // line, whether it or a line since reserved space or moved the location, and whether a
+    // line since padded (.EVEN, .ODD: one byte of a gap).
     long located_end_ = std::numeric_limits<long>::max();
     std::size_t located_line_ = 0;
     bool location_moved_ = false;
+    bool padded_ = false;
+    // Sections: in an .ASECT now; whether any line entered an absolute section; whether .END
+    // listed a start marked '.
+    bool in_asect_ = false;
+    bool entered_absolute_section_ = false;
+    bool end_marked_relocatable_ = false;
+    std::size_t error_lines_ = 0;
+    std::size_t first_error_line_ = 0;
+    std::string last_error_source_; // of the last error line: its errors count once
     std::size_t hidden_bytes_ = 0;
     long first_hidden_address_ = 0;
     std::size_t first_hidden_line_ = 0;

@@ -15,13 +15,15 @@ struct ListingReport {
     };
 
     Error error = Error::kNone;
-    int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
     // As the listing reader counts them; a first address or line is meaningful only when
     // its count is not 0.
     std::size_t overwritten_words = 0;
     long first_overwritten_address = 0;
     std::size_t linker_marked_words = 0;
     std::size_t relocatable_words = 0;
+    bool relocatable_program = false; // relocatable, though no word was counted so
+    std::size_t error_lines = 0;     // source lines with assembler errors
+    std::size_t first_error_line = 0;
     std::size_t lacking_operand_words = 0;
     std::size_t unlocated_words = 0;
     std::size_t hidden_bytes = 0;

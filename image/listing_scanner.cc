@@ -12,31 +12,30 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
-// Position behind the white space from pos on. A scanned line ends in a character that is
-// no white space, which stops the loop inside the line.
-std::size_t skip_space(std::string_view line, std::size_t pos)
-{
-    if (pos < line.size())
-        while (is_space(line[pos]))
-            ++pos;
-    return pos;
-}
-
-// Reads the word and byte fields from index pos on. Returns where the fields end, and
-// through no_number whether no number at all could be read there (so a label may follow).
-std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& code, bool& no_number)
+// Reads the word and byte fields from place on, which stand only in the field columns:
+// those that begin in front of column_limit. Returns where the fields end, and through
+// no_number whether no number at all could be read there (so a label may follow).
+Place read_fields(std::string_view line, Place place, std::size_t column_limit, ScannedLine& code,
+                  bool& no_number)
 {
     // Kept apart from code while the fields are read: a store of a field's mark could be a
     // store into anything, for all the compiler knows.
     std::uint16_t index = 0;
     std::uint16_t instruction = ScannedLine::kNoInstruction;
     std::size_t width = 0;
+    std::size_t pos = place.index;
+    std::size_t column = place.column;
     for (;; ++index) {
-        pos = skip_space(line, pos);
+        if (pos < line.size()) {
+            for (; is_space(line[pos]); ++pos) // a scanned line ends in no white space
+                column = column_behind(line[pos], column);
+        }
         if (index == ScannedLine::kMaxFields) // no line piece holds more
             break;
         const OctalNumber number = read_field(line, pos);
         width = number.width;
+        if (column >= column_limit) // the source text, even where it is a number
+            break;
         if (width != kWordDigits && width != kByteDigits)
             break;
         std::size_t end = pos + width;
@@ -50,15 +49,18 @@ std::size_t read_fields(std::string_view line, std::size_t pos, ScannedLine& cod
                 ++end;
             }
         }
+        column += end - pos;
         pos = end;
         if (width == kWordDigits && instruction == ScannedLine::kNoInstruction)
             instruction = index;
+        if (index == 0)
+            code.first_field_value = static_cast<std::int32_t>(number.value);
         code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(width), mark};
     }
     code.field_count = index;
     code.instruction = instruction;
     no_number = width == 0;
-    return pos;
+    return {pos, column};
 }
 
 // The source text from index source on, where the fields end: the label it defines, what
@@ -71,15 +73,9 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
     if (no_number && defines_label && !(run_end > source && (line[source] == '8' || line[source] == '9')))
         code.label = line.substr(source, run_end - source);
 
-    std::size_t statement = source;
-    std::size_t name_run_end = run_end;
-    if (defines_label)
-        statement = statement_start(line, run_end + 1, name_run_end);
-    const StatementEffects effects = statement_effects(line, statement, symbol_chars_end(line, name_run_end));
-    code.lists_value = effects.lists_value;
-    code.tests_condition = effects.tests_condition;
-    code.moves_location = effects.moves_location;
-    code.ends_program = effects.ends_program;
+    std::size_t name_end = 0;
+    const std::size_t statement = statement_start(line, source, name_end);
+    code.effects = statement_effects(line, statement, name_end);
 
     // The line's first word field is an instruction only when the source text holds one;
     // data directives, comments and continuation lines carry data only.
@@ -90,12 +86,52 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
         code.operands = operand_words(code.fields[code.instruction].value);
 }
 
+// Where an error line of the cross-assembler names the source line it reports: the line
+// begins with a file name, ":N", maybe "->MACRO:N" inside a macro, then ": ***ERROR".
+std::optional<std::string_view> error_line_source(std::string_view line)
+{
+    const auto name_end = [&line](std::size_t pos) {
+        while (pos < line.size() && line[pos] != ':' && !is_space(line[pos]))
+            ++pos;
+        return pos;
+    };
+    const auto number_end = [&line](std::size_t pos) {
+        while (pos < line.size() && is_decimal_digit(line[pos]))
+            ++pos;
+        return pos;
+    };
+    // NAME:N from pos on, or nothing.
+    const auto reference_end = [&](std::size_t pos) -> std::optional<std::size_t> {
+        const std::size_t colon = name_end(pos);
+        if (colon == pos || colon >= line.size() || line[colon] != ':')
+            return std::nullopt;
+        const std::size_t end = number_end(colon + 1);
+        return end > colon + 1 ? std::optional(end) : std::nullopt;
+    };
+    auto end = reference_end(0);
+    if (end && line.substr(*end, 2) == "->")
+        end = reference_end(*end + 2);
+    constexpr std::string_view kError = ": ***ERROR";
+    if (!end || line.substr(*end, kError.size()) != kError)
+        return std::nullopt;
+    return line.substr(0, *end);
+}
+
 // The numbers behind the location are a value, not code: nothing of them is stored.
 void drop_fields(ScannedLine& code)
 {
     code.field_count = 0;
     code.instruction = ScannedLine::kNoInstruction;
     code.operands = {};
+}
+
+// The code line lists a value behind its location, and no code: the value is kept for
+// .END, nothing is stored.
+void take_listed_value(ScannedLine& code)
+{
+    if (code.field_count != 0)
+        code.listed_value = ScannedLine::ListedValue{code.first_field_value, code.fields[0].mark};
+    drop_fields(code);
 }
 
 // The code line lists no code: what it listed as its location is a value.
@@ -111,6 +147,7 @@ void take_as_value(std::string_view line, std::size_t behind_value, ScannedLine&
 void ListingScanner::scan(std::string_view text, ScannedLine& out)
 {
     out.kind = ScannedLine::Kind::kNothing;
+    out.flagged = false;
     const std::string_view line = without_trailing_space(text);
     if (line.empty())
         return;
@@ -123,13 +160,20 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
             out.kind = ScannedLine::Kind::kSymbolTable;
             return;
         }
+        if (const auto source = error_line_source(line)) {
+            out.kind = ScannedLine::Kind::kErrorLine;
+            out.error_source = *source;
+            return;
+        }
         error_letters = error_letter_count(line);
         if (error_letters == 0)
             return;
+        out.flagged = true;
     }
     const LineStart start = line_start(line, error_letters);
 
     if (const auto operand = operand_line(line, start, data_column_)) {
+        teletype_ = true; // no other layout puts an operand word on a line of its own
         out.kind = ScannedLine::Kind::kOperandWord;
         out.value = low_word(operand->value);
         out.mark = operand->mark;
@@ -144,12 +188,14 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
     // else the line ends before the data column
 }
 
-void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLine& code) const
+void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLine& code)
 {
     code.label.reset();
     code.operands = {};
     code.instruction = ScannedLine::kNoInstruction;
     code.field_count = 0;
+    code.listed_value.reset();
+    code.value_behind_location = false;
 
     // To the first number: its column, and whether a tab stands in front of it from the data
     // column on (or right before it, where the column lies in a tab).
@@ -165,28 +211,43 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
     // Only six digits can open a code line; a byte before the location has no place to go,
     // and ends the line unstored.
     const OctalNumber number = read_field(line, first.index);
-    bool no_number = false;
-    std::size_t source = first.index;
-    bool has_flag_column = false;
     if (number.width != kWordDigits) {
         code.kind = ScannedLine::Kind::kNoLocation;
-        no_number = number.width == 0;
-    } else {
-        code.kind = ScannedLine::Kind::kCodeLine;
-        code.value = static_cast<std::int32_t>(number.value);
-        // DEC's flag column behind a value or a word listed without its location: a blank or
-        // a mark, then a tab or the line's end. A mark there belongs to that number, and the
-        // fields and the source text follow behind it.
-        const std::size_t behind = first.index + kWordDigits;
-        has_flag_column = behind < line.size() && laid_out_with_tabs &&
-                          (line[behind] == ' ' || is_relocation_mark(line[behind])) &&
-                          (behind + 1 == line.size() || line[behind + 1] == '\t');
-        const bool marked = has_flag_column && is_relocation_mark(line[behind]);
-        source = read_fields(line, marked ? behind + 1 : behind, code, no_number);
+        read_source(line, first.index, number.width == 0, code);
+        return;
     }
-    read_source(line, source, no_number, code);
-    if (code.kind == ScannedLine::Kind::kCodeLine)
-        settle_location(line, first, laid_out_with_tabs, has_flag_column, code);
+    code.kind = ScannedLine::Kind::kCodeLine;
+    code.value = static_cast<std::int32_t>(number.value);
+    // DEC's flag column behind a value or a word listed without its location: a blank or a
+    // mark, then a tab or the line's end. A mark behind the number belongs to it, and the
+    // fields and the source text follow behind it.
+    const std::size_t behind = first.index + kWordDigits;
+    const bool marked = behind < line.size() && is_relocation_mark(line[behind]);
+    const bool has_flag_column = behind < line.size() && laid_out_with_tabs &&
+                                 (line[behind] == ' ' || marked) &&
+                                 (behind + 1 == line.size() || line[behind + 1] == '\t');
+    // The fields stand in three columns behind the first number, one in the teletype layout;
+    // the source text begins behind them, even where it is a number.
+    const std::size_t field_columns = teletype_ ? 2 * kTabWidth : 4 * kTabWidth;
+    const Place fields_from{marked ? behind + 1 : behind, first.column + kWordDigits + (marked ? 1 : 0)};
+    bool no_number = false;
+    const Place source = read_fields(line, fields_from, first.column + field_columns, code, no_number);
+    if (laid_out_with_tabs && code.field_count == 1 && source.column == first.column + 2 * kTabWidth &&
+        source.index < line.size() && !is_octal_digit(line[source.index]))
+        teletype_ = true; // the source text right behind the one field
+    read_source(line, source.index, no_number, code);
+    if (marked && !has_flag_column) {
+        // A value carrying a mark in the layout of blanks: the statement decides.
+        if (code.effects.lists_value || code.effects.tests_condition) {
+            take_as_value(line, behind, code);
+        } else {
+            drop_fields(code);
+            code.label.reset();
+            code.effects = {};
+        }
+        return;
+    }
+    settle_location(line, first, laid_out_with_tabs, has_flag_column, code);
 }
 
 // DEC's layouts follow a location directly by a tab, and a word or value by its flag
@@ -194,21 +255,17 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
 // whose first number has a flag column lists no location: a number at the location
 // column is a word listed without it (.NLIST LOC), one further right a value; so is one
 // that ends the line further right. The cross-assemblers' blanks cannot tell; there the
-// statement decides.
+// statement decides: a value with no number behind it stands in place of a location.
+// Section and reserving directives store nothing, whatever their line shows.
 void ListingScanner::settle_location(std::string_view line, Place first, bool laid_out_with_tabs,
                                      bool has_flag_column, ScannedLine& code) const
 {
+    const StatementEffects& effects = code.effects;
     const std::size_t behind = first.index + kWordDigits;
-    if (behind < line.size() && line[behind] == '\t') { // a location, as nearly always
-        // NAME: X = 5 lists the label's location and X's value; a condition behind a
-        // location lists the code it makes.
-        if (code.lists_value)
-            drop_fields(code);
-        return;
-    }
-    const bool at_location_column = first.column == (data_column_ / kTabWidth + 1) * kTabWidth;
-    if (has_flag_column) {
-        if (!code.lists_value && !code.tests_condition && at_location_column) {
+    const bool location_and_tab = behind < line.size() && line[behind] == '\t';
+    if (!location_and_tab && has_flag_column) {
+        if (!effects.lists_value && !effects.tests_condition &&
+            first.column == (data_column_ / kTabWidth + 1) * kTabWidth) {
             code.kind = ScannedLine::Kind::kUnlocatedWords;
             ++code.field_count; // the word where the location would stand
             return;
@@ -216,14 +273,22 @@ void ListingScanner::settle_location(std::string_view line, Place first, bool la
         take_as_value(line, behind, code);
         return;
     }
-    if (laid_out_with_tabs && behind == line.size() && !at_location_column) {
+    if (!location_and_tab && laid_out_with_tabs && behind == line.size() &&
+        first.column != (data_column_ / kTabWidth + 1) * kTabWidth) {
         take_as_value(line, behind, code); // a value whose flag column the line's end took
         return;
     }
-    if (laid_out_with_tabs) {
-        if (code.lists_value)
-            drop_fields(code);
-    } else if (code.lists_value || code.tests_condition) {
-        take_as_value(line, behind, code); // a condition lists the value it tests there
+    // NAME: X = 5 lists the label's location and X's value; a condition behind a location
+    // lists the code it makes.
+    if (effects.lists_value && (location_and_tab || laid_out_with_tabs || code.field_count != 0)) {
+        code.value_behind_location = !location_and_tab && !laid_out_with_tabs;
+        take_listed_value(code);
+        return;
     }
+    if (!location_and_tab && !laid_out_with_tabs && (effects.lists_value || effects.tests_condition)) {
+        take_as_value(line, behind, code); // a condition lists the value it tests there
+        return;
+    }
+    if (effects.stores_nothing())
+        drop_fields(code);
 }

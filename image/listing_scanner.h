@@ -32,6 +32,7 @@ struct ScannedLine {
         kNoLocation,      // a code line whose data column holds no location
         kValue,           // a code line that lists a value (an assignment, .END) and no location
         kUnlocatedWords,  // a code line that lists its words without their location (.NLIST LOC)
+        kErrorLine,       // a line of the cross-assembler's own that reports an error in a source line
     };
 
     Kind kind = Kind::kNothing;
@@ -39,13 +40,25 @@ struct ScannedLine {
     char mark = 0;
     // The location of a code line, the word of an operand line, the value a line lists.
     std::int32_t value = 0;
-    // What the statement of a code line does: it lists a value rather than code (an
-    // assignment, a location assignment, .END, .REPT), it tests a condition, it reserves
-    // space or may move the location (.BLKW, .EVEN, .PSECT, ...), it ends the program (.END).
-    bool lists_value = false;
-    bool tests_condition = false; // .IF, .IIF: they list the value they test, or code
-    bool moves_location = false;
-    bool ends_program = false;
+    // What the statement of a code line does besides giving code.
+    listing_line::StatementEffects effects;
+    // DEC's error letters flag the line: the assembler found an error in it.
+    bool flagged = false;
+    // Of an error line: the source line it reports (FILE:N, or FILE:N->MACRO:N inside a
+    // macro), a view into the scanned text.
+    std::string_view error_source;
+    // The value a code line lists behind its location (NAME: .END START, an assignment
+    // behind a location), which it does not store, and its mark.
+    struct ListedValue {
+        std::int32_t value = 0;
+        char mark = 0;
+    };
+    std::optional<ListedValue> listed_value;
+    // The layout of blanks lists that value in the word column behind the location: the
+    // line gives its label the location and is a value line otherwise.
+    bool value_behind_location = false;
+    // The first field's value as listed, not cut to 16 bits.
+    std::int32_t first_field_value = 0;
     // The label the code line defines, if any: a view into the scanned text.
     std::optional<std::string_view> label;
     // The extension words of the line's instruction; none when the line holds no
@@ -79,10 +92,13 @@ public:
 
 private:
     // Scans the code line from data, where its data column lies.
-    void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code) const;
+    void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code);
     // Decides whether the first number of a code line, read as its location, is one.
     void settle_location(std::string_view line, listing_line::Place first, bool laid_out_with_tabs,
                          bool has_flag_column, ScannedLine& code) const;
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
+    // DEC's teletype layout, known by its operand lines or by a line whose source text
+    // stands right behind its first field: one field column, not three.
+    bool teletype_ = false;
 };

@@ -54,11 +54,15 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
     out << content;
 }
 
+// The first line of the listings below: their programs are absolute.
+inline constexpr const char* kAbsoluteSection = "       1                                .ASECT\n";
+
 // A listing in the cross-assembler's layout with `words` consecutive words from 0 on,
 // three to a line, the whole written `repeat` times.
 inline void write_listing(const std::filesystem::path& path, long words, long repeat = 1)
 {
     std::ofstream out(path, std::ios::binary);
+    out << kAbsoluteSection;
     char field[48];
     for (long r = 0; r < repeat; ++r) {
         for (long k = 0; k < words; k += 3) {
@@ -78,6 +82,7 @@ inline void write_listing(const std::filesystem::path& path, long words, long re
 inline void write_labelled_listing(const std::filesystem::path& path, long labels, long address_mask = 0777777)
 {
     std::ofstream out(path, std::ios::binary);
+    out << kAbsoluteSection;
     char line[96];
     for (long k = 0; k < labels; ++k) {
         std::snprintf(line, sizeof line, "%8ld %06lo %06lo          L%ld:   .WORD 0\n", k + 1, (2 * k) & address_mask,

@@ -21,7 +21,9 @@ using test_util::write_file;
 using Words = std::vector<std::string>;
 
 // A listing written in lower case: MACRO-11 prints its symbol table in capitals.
+// Absolute programs (.ASECT), so that no run warns of a relocatable one.
 const char* const kLowerCaseListing = "       1                                        .title  lower\n"
+                                      "       2                                        .asect\n"
                                       "       2        001000                          .=1000\n"
                                       "       3 001000 012706  001000          start:  mov     #start,sp\n"
                                       "       4 001004 000000                          halt\n"
@@ -32,7 +34,8 @@ const char* const kLowerCaseListing = "       1                                 
                                       "START   001000\n";
 
 // From an assembler that keeps the case of labels: two that differ only in case.
-const char* const kTwinLabelsListing = "       1 002000 000240                  Loop:   nop\n"
+const char* const kTwinLabelsListing = "       1                                        .ASECT\n"
+                                       "       1 002000 000240                  Loop:   nop\n"
                                        "       2 002002 000240                  LOOP:   nop\n";
 
 // The full help text: all that standard error holds in the golden case of --help before a

@@ -22,7 +22,9 @@ using test_util::read_file;
 using test_util::write_file;
 
 // Words at 001000 to 001004 and two bytes, the second of them labelled at an odd address.
-const char* const kListing = "       1 001000 012706  001000          start:  mov     #start,sp\n"
+// An absolute program (.ASECT), so that no run warns of a relocatable one.
+const char* const kListing = "       1                                .ASECT\n"
+                             "       1 001000 012706  001000          start:  mov     #start,sp\n"
                              "       2 001004 000000                          halt\n"
                              "       3 001006    101                  text:   .byte   101\n"
                              "       4 001007    102                  odd:    .byte   102\n";

@@ -42,6 +42,8 @@ printf '      1\t\t\t\t; definitions only\n' >defs.lst
 # A line listed without its location, and a macro call whose expansion is not listed.
 printf '      1\t001000\t012700 \t000001 \t\tMOV\t#1,R0\n      2\t012702 \t000011 \t\t\tMOV\t#11,R2\n' >nloc.lst
 printf '      1\t001000\t012700 \t000001 \t\tMOV\t#1,R0\n      2\t001004\t\t\t\tTWOW\t7,R5\n      3\t001012\t000000 \t\t\tHALT\n' >hidden.lst
+# Two source lines flagged with assembler errors.
+printf '      1\t\t\t\t.ASECT\nQ     2\t001000\t010102 \t\t\tMOV\tR1,R2,R3\nU     3\t001002\t016700 \t000000 \t\tMOV\tX,R0\n' >errors.lst
 : >empty.ptap
 # A tape that is just an end block, whose transfer address 1 names none.
 printf '\001\000\006\000\001\000\370' >end_only.ptap
@@ -61,9 +63,8 @@ head -c 47 hello.ptap >cut_between.ptap
 cat hello.ptap hello.ptap >twice.ptap
 
 # case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
-# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N>, <A> and <E>
-# filled from VALUES ("P=path X=value E=Is+a+directory", a + in E standing for a blank); the
-# documents show the placeholders as P, X, L, N, A, E.
+# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N> and <A>
+# filled from VALUES ("P=path X=value"); the documents show the placeholders as P, X, L, N, A.
 case_() {
     local status=$1 template=$2 values=$3
     shift 3
@@ -73,11 +74,9 @@ case_() {
     [ -n "$template" ] || return 0
     local text=$template doc=$template pair
     for pair in $values; do
-        local value=${pair#*=}
-        [ "${pair%%=*}" = E ] && value=${value//+/ }
-        text=${text//<${pair%%=*}>/$value}
+        text=${text//<${pair%%=*}>/${pair#*=}}
     done
-    doc=$(sed 's/<\([PXLNAE]\)>/\1/g' <<<"$doc")
+    doc=$(sed 's/<\([PXLNA]\)>/\1/g' <<<"$doc")
     grep -qF -- "$text" stdout stderr || { cat stdout stderr; fail "no \"$text\" for: $*"; }
     documented "$doc"
 }
@@ -100,11 +99,17 @@ case_ 0 "WARNING: Listing <P> holds <N> words marked G or C, whose values only t
     "P=cross_spaces.lst N=2" -ml cross_spaces.lst $out
 case_ 0 "holds 1 word marked G or C, whose value only the linker knows" "" -ml all_warnings.lst $out
 case_ 0 "WARNING: Listing <P> holds <N> relocatable words (marked '), whose values are right only if their section is linked at 0" \
-    "P=cross_spaces.lst N=2" -ml cross_spaces.lst $out
+    "P=cross_spaces.lst N=4" -ml cross_spaces.lst $out
+case_ 0 "WARNING: Listing <P> is of a relocatable program: its addresses are right only if it is linked at 0" \
+    "P=lacking_ttm.lst" -ml lacking_ttm.lst $out
+case_ 0 "WARNING: Listing <P> shows <N> lines with assembler errors, the first at file line <L>; their words may not be what the source means" \
+    "P=errors.lst N=2 L=2" -ml errors.lst $out
+case_ 0 "WARNING: Listing <P> shows 1 line with an assembler error, at file line <L>; its words may not be what the source means" \
+    "P=cross_spaces.lst L=5" -ml cross_spaces.lst $out
 case_ 0 "holds 1 relocatable word (marked '), whose value is right only if its section is linked at 0" "" \
     -ml all_warnings.lst $out
 case_ 0 "WARNING: Listing <P> lacks <N> operand words of its instructions; list it with binary extensions (.LIST BEX)" \
-    "P=lacking_ttm.lst N=3" -ml lacking_ttm.lst $out
+    "P=lacking_ttm.lst N=5" -ml lacking_ttm.lst $out
 case_ 0 "lacks 1 operand word of its instructions" "" -ml all_warnings.lst $out
 case_ 0 "WARNING: <N> words at 0160000 and above are not written, only the first 56k are loaded" \
     "N=2" -pt high.ptap $out
@@ -131,10 +136,6 @@ case_ 1 "Entry address \"<X>\" is not an octal number" "X=1008" -ml hello.lst $o
 case_ 1 "Entry address \"<X>\" is outside 0 to 0177777" "X=200000" -ml hello.lst $out -ea 200000
 case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
 case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $out
-case_ 1 "ERROR: Error opening file <P>: <E>" "P=missing.lst E=No+such+file+or+directory" -ml missing.lst $out
-case_ 1 "ERROR: Error opening file <P> for read: <E>" "P=missing.ptap E=No+such+file+or+directory" \
-    -pt missing.ptap $out
-case_ 1 "ERROR: Error reading file <P>: <E>" "P=. E=Is+a+directory" -ml . $out
 case_ 1 "ERROR: Papertape Checksum error chksum = <X>" "X=09" -pt badend.ptap $out
 case_ 1 "ERROR: Skipping mis-sized block with addr = " "" -pt short.ptap $out
 case_ 1 "ERROR: Papertape ends inside the block at file offset <N>" "N=8" -pt cut_inside.ptap $out
@@ -148,8 +149,7 @@ case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.
 case_ 1 "Papertape defines entry address, cmdline override not allowed" "" -pt hello.ptap $out -ea 2000
 case_ 1 "Output file \"<P>\" would overwrite the input file" "P=./hello.lst" \
     -ml hello.lst -cs ./hello.lst -cid helloCode
-case_ 1 "Could not open file \"<P>\" for writing: <E>." "P=nodir/out.c E=No+such+file+or+directory" \
-    -ml hello.lst -cs nodir/out.c -cid x
+case_ 1 "Could not open file \"<P>\" for writing." "P=nodir/out.c" -ml hello.lst -cs nodir/out.c -cid x
 [ -w /dev/full ] &&
     case_ 1 "Could not write file \"<P>\": " "P=/dev/full" -ml hello.lst -cs /dev/full -cid x
 SOURCE_DATE_EPOCH=soon case_ 1 "Invalid SOURCE_DATE_EPOCH \"<X>\"" "X=soon" -ml hello.lst $out

@@ -40,9 +40,11 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
         const OctalNumber number = read_octal(text, 0);
         ASSERT_EQ(number.width, static_cast<std::size_t>(end - text.c_str()));
         ASSERT_EQ(number.value, expected);
-        // A field, where no white space stands in front, reads alike up to seven characters
-        // and any longer run as no field.
-        if (!text.empty() && !is_space(text.front())) {
+        // A field, where no white space stands in front, reads alike up to seven digits and
+        // any longer run as no field; it has no sign.
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+            ASSERT_EQ(read_field(text, 0).width, 0u);
+        } else if (!text.empty() && !is_space(text.front())) {
             const OctalNumber field = read_field(text, 0);
             if (number.width <= kWordDigits + 1) {
                 ASSERT_EQ(field.width, number.width);
@@ -83,16 +85,22 @@ TEST(ListingLine, ErrorLettersOfFlaggedCodeLines)
     } cases[] = {
         {"Q    18\t000072\t010102", 1},
         {"QA   18\t000072\t010102", 2},
-        {"ABDE  1 001000", 4},
+        {"ABDE  1\t001000", 4},
+        {"ABDE  1 001000", 0},           // a blank behind the number: a page subtitle
+        {"DATA 2 AREAS", 0},
+        {"U    20\t002054\t012704", 1},
+        {"M\t\t000446 \t\trm.=:$", 1},   // a value of a macro expansion, without line number
+        {"M\t\t000446'\t\trm.=:$", 1},
+        {"DATA 2 \tAREAS", 0},
         {"ABDEI 1 001000", 0},          // five letters
         {"Q\t000072\t010102", 1},       // no line number: the location is the digit run
         {"Q    18", 0},                  // nothing behind the line number
-        {"Q    18-", 0},                 // the number must be followed by a blank or tab
+        {"Q    18-", 0},                 // the number must be followed by a tab
         {"Q18 001000", 0},               // the letters must be followed by a blank or tab
         {"q    18 001000", 0},           // error letters are capitals
         {"C    18 001000", 0},           // C is no error letter
         {"ADRM\tAddressing modes", 0},   // a title that starts with error letters
-        {"DEMO 1 X", 4},                 // ... and one that happens to fit the layout
+        {"DEMO 1\tX", 4},                // ... and one that happens to fit the layout
         {"\fECHO\tMACRO V05.05", 0},
     };
     for (const auto& c : cases) {
@@ -230,6 +238,8 @@ TEST(ListingLine, StatementsAfterLabelDefinitions)
         {"LOOP: ; comment", 6, 6},
         {"", 0, 0},
         {"X = 5", 0, 1},
+        {"x_1:    y = 5", 8, 9},
+        {"A_B", 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -67,14 +67,16 @@ TEST(ListingLoader, ReadsEachLayout)
         {"worked_example.lst", "the example every layout must keep reading as it is",
          {{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550}, {01010, 041101}},
          {{"START", 01000}, {"LOOP", 01004}, {"TEXT", 01010}},
-         ""},
+         "WARNING: Listing %s holds 1 relocatable word (marked '), whose value is right only if its section is "
+         "linked at 0\n"},
         {"dec_wide.lst",
          "DEC's wide layout: CR LF, a table of contents, form-feed page headers, continuation lines with "
          "their location in column 8, a line flagged Q, values in the word column",
          {{01000, 012706}, {01002, 001000}, {01004, 0105767}, {01006, 0176550}, {01010, 0100375}, {01012, 1},
           {01014, 2}, {01016, 3}, {01020, 4}, {01022, 5}, {01024, 064510}, {01026, 041}, {01030, 010102}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01024}},
-         ""},
+         "WARNING: Listing %s shows 1 line with an assembler error, at file line 23; its words may not be what the "
+         "source means\n"},
         {"dec_ttm.lst",
          "DEC's teletype layout: operand words on lines of their own, one after a page break; relative, "
          "immediate and global operands in a relocatable section",
@@ -82,7 +84,7 @@ TEST(ListingLoader, ReadsEachLayout)
           {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
          {{"START", 0}, {"WORDS", 022}},
          "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
-         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
+         "WARNING: Listing %s holds 5 relocatable words (marked '), whose values are right only if their section "
          "is linked at 0\n"},
         {"cross_spaces.lst",
          "the cross-assembler's layout of blanks: an 8-column line number, error lines in column 1, "
@@ -92,39 +94,44 @@ TEST(ListingLoader, ReadsEachLayout)
           {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
          "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"
-         "WARNING: Listing %s holds 2 relocatable words (marked '), whose values are right only if their section "
-         "is linked at 0\n"},
+         "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
+         "is linked at 0\n"
+         "WARNING: Listing %s shows 1 line with an assembler error, at file line 5; its words may not be what the "
+         "source means\n"},
         {"local_labels.lst",
          "local labels right behind the words store no byte: none for the next line to rewrite, none left at "
          "the end of a block",
          {{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510}, {01010, 000776}, {01020, 0}},
          {},
-         ""},
+         "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n"},
         {"overwrites.lst", "rewrites with other values count, each word once; rewrites with the same value do not",
          {{0, 1}, {2, 5}, {4, 0103}, {01000, 041104}},
          {},
          "WARNING: Listing %s stores 3 words over earlier values, the first at 000002 (several program sections "
-         "or a location set back)\n"},
+         "or a location set back)\n"
+         "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n"},
         {"relocatable.lst",
          "a relocatable section: words and bytes marked ' are stored as listed and counted, the PC-relative "
          "reference becomes a displacement",
          {{0, 012700}, {2, 016}, {4, 005067}, {6, 0177554}, {010, 005037}, {012, 016}, {014, 0777}, {016, 016},
           {020, 016}},
          {{"START", 0}, {"TABLE", 016}},
-         "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
+         "WARNING: Listing %s holds 5 relocatable words (marked '), whose values are right only if their section "
          "is linked at 0\n"},
         {"lacking_ttm.lst",
-         "DEC's teletype layout with binary extensions not listed: the operand words are missing, up to a line "
-         "without location",
+         "DEC's teletype layout with binary extensions not listed: the operand words are missing, also across a "
+         "line without location",
          {{01000, 012700}, {01004, 012737}, {01012, 016701}, {01020, 005001}, {01022, 012702}},
          {{"START", 01000}, {"BUF", 01016}},
-         "WARNING: Listing %s lacks 3 operand words of its instructions; list it with binary extensions (.LIST "
+         "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n"
+         "WARNING: Listing %s lacks 5 operand words of its instructions; list it with binary extensions (.LIST "
          "BEX)\n"},
         {"lacking_wide.lst",
          "DEC's wide layout: an instruction without its operand word, and MOV (PC)+,R2 whose operand is the "
          ".WORD line behind it",
          {{01000, 012700}, {01004, 012702}, {01006, 0100}, {01010, 0}},
          {},
+         "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n"
          "WARNING: Listing %s lacks 1 operand word of its instructions; list it with binary extensions (.LIST "
          "BEX)\n"},
     };
@@ -148,7 +155,7 @@ TEST(ListingLoader, MissingFileFailsAndTouchesNothing)
     r.symbols.insert("KEPT", 1);
     const ListingReport report = r.memory->load_macro11_listing(path, &r.symbols);
     r.ok = report.loaded();
-    EXPECT_EQ(listing_report_text(path, report), "ERROR: Error opening file " + path + ": No such file or directory");
+    EXPECT_EQ(listing_report_text(path, report), "ERROR: Error opening file " + path);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.symbols.exists("KEPT"));
 }
@@ -158,7 +165,7 @@ TEST(ListingLoader, DirectoryIsAReadError)
     test_util::TempDir dir;
     const LoadResult r = load(dir.path().string());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string() + ": Is a directory");
+    EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string());
 }
 
 // Every layout numbers its lines: a file without a numbered line (before the symbol table

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ using test_util::relative;
 
 struct ReadResult : listing_read::Outcome {
     bool stopped = false;
+    bool relocatable_program = false;
+    std::size_t error_lines = 0;
+    std::size_t first_error_line = 0;
 
     ImageWords words() const { return loaded_words(*memory); }
     std::int32_t label(const std::string& name) const { return symbols.exists(name) ? symbols.get(name) : -1; }
@@ -39,6 +45,9 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
         }
     }
     result.take_counts(reader);
+    result.relocatable_program = reader.relocatable_program();
+    result.error_lines = reader.error_lines();
+    result.first_error_line = reader.first_error_line();
     return result;
 }
 
@@ -65,7 +74,7 @@ TEST(ListingReader, WorkedExample)
     EXPECT_EQ(r.label("TEXT"), 01010);
     EXPECT_EQ(r.overwritten, 0u);
     EXPECT_EQ(r.marked, 0u);
-    EXPECT_EQ(r.relocatable, 0u);
+    EXPECT_EQ(r.relocatable, 1u); // the displaced 177560' depends on the link too
     EXPECT_EQ(r.lacking, 0u);
 }
 
@@ -153,13 +162,12 @@ TEST(ListingReader, FieldWidthsDecideWhatAFieldIs)
         {"four digits end the line", "001000 000001 1234 000002", {{01000, 1}}},
         {"five digits end the line", "001000 000001 12345 000002", {{01000, 1}}},
         {"seven digits end the line", "001000 000001 0000002 000003", {{01000, 1}}},
-        {"a signed word keeps its low 16 bits", "001000 -00001 +00007", {{01000, 0177777}, {01002, 7}}},
+        {"a field has no sign", "001000 -00001 +00007", {}},
         {"a sign without a digit reads nothing", "001000 - 000001", {}},
         {"a byte at an odd location is the high half", "001001 377 000001", {{01000, 0177400}, {01002, 1}}},
         {"a byte before the location ends the line", "100 001000 000001", {}},
         {"an apostrophe behind the location ends the line", "001000' 000001", {}},
-        {"a negative location stores nothing, the scan goes on", "-00004 000001 000002 000003 000004",
-         {{0, 3}, {2, 4}}},
+        {"a signed number is no location", "-00004 000001 000002 000003 000004", {}},
         {"stores past the address space are dropped", "777776 000001 000002", {{0777776, 1}}},
         {"form feed and vertical tab separate fields", "001000\f000001\v000002", {{01000, 1}, {01002, 2}}},
     };
@@ -199,9 +207,10 @@ TEST(ListingReader, LinesThatEndBeforeTheDataColumnAreSkipped)
         "  12",           // ends before the data column
         "\t\t000100'",    // still the operand of the first line
         "       4",       // ends at the data column: scanned, has no location
-        "\t\t000200'",    // dropped
+        "\t\t000200'",    // and the instruction stays open across it
     });
-    EXPECT_EQ(r.words(), (ImageWords{{01000, 016767}, {01002, relative(0100, 01002)}}));
+    EXPECT_EQ(r.words(),
+              (ImageWords{{01000, 016767}, {01002, relative(0100, 01002)}, {01004, relative(0200, 01004)}}));
 }
 
 TEST(ListingReader, DecWideLayoutIsReadInColumns)
@@ -260,39 +269,38 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         const char* name;
         std::string fields_and_source;
         std::vector<std::uint16_t> words; // at 01002, 01004
-        std::size_t relocatable = 0;      // marked ' and stored as listed
     } cases[] = {
         {"relative source", "016700  000100'         MOV X,R0", {relative(0100, 01002)}},
         {"relative deferred", "017700  000100'         MOV @X,R0", {relative(0100, 01002)}},
         {"relative to a device", "105767  177560'         TSTB 177560", {0176554}},
-        {"immediate", "012700  000100'         MOV #X,R0", {0100}, 1},
-        {"absolute", "005037  000100'         CLR @#X", {0100}, 1},
-        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}, 1},
+        {"immediate", "012700  000100'         MOV #X,R0", {0100}},
+        {"absolute", "005037  000100'         CLR @#X", {0100}},
+        {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}},
         {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X",
          {1, relative(0100, 01004)}},
         {"two relative operands", "016767  000100' 000200' MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
         {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y",
-         {relative(0100, 01002), 0200}, 1},
+         {relative(0100, 01002), 0200}},
         {"JMP", "000167  000100'         JMP X", {relative(0100, 01002)}},
         {"JSR", "004767  000100'         JSR PC,X", {relative(0100, 01002)}},
         {"EIS", "070067  000100'         MUL X,R0", {relative(0100, 01002)}},
         {"XOR", "074067  000100'         XOR R0,X", {relative(0100, 01002)}},
         {"floating point", "172467  000100'         LDF X,AC0", {relative(0100, 01002)}},
-        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}, 1},
-        {"no operand: branch", "000401  000100'         BR .+4", {0100}, 1},
-        {"no operand: MARK", "006467  000100'         MARK 67", {0100}, 1},
+        {"no operand: 170000-170077", "170067  000100'         CFCC", {0100}},
+        {"no operand: branch", "000401  000100'         BR .+4", {0100}},
+        {"no operand: MARK", "006467  000100'         MARK 67", {0100}},
         {"G is not displaced", "016700  000100G         MOV X,R0", {0100}},
         {"lower-case source", "016700  000100'         mov x,r0", {relative(0100, 01002)}},
         {"behind a label", "016700  000100'         LOOP:   MOV X,R0", {relative(0100, 01002)}},
         {"behind a local label", "016700  000100'         10$:    MOV X,R0", {relative(0100, 01002)}},
-        {"word directive", "016767  000100'         .WORD 16767,X", {0100}, 1},
-        {"comment", "016767  000100'         ; patched", {0100}, 1},
-        {"label only", "016767  000100'         X:", {0100}, 1},
-        {"no source text", "016767  000100'", {0100}, 1},
+        {"word directive", "016767  000100'         .WORD 16767,X", {0100}},
+        {"comment", "016767  000100'         ; patched", {0100}},
+        {"label only", "016767  000100'         X:", {0100}},
+        {"no source text", "016767  000100'", {0100}},
         {"behind a three-digit local label", "016767  000100' 000200' 100$:   MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
-        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}, 1},
+        {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,8 +311,18 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
             ASSERT_EQ(words.count(address), 1u) << "address " << address;
             EXPECT_EQ(words.at(address), c.words[i]) << "address " << address;
         }
-        EXPECT_EQ(r.relocatable, c.relocatable);
+        // Every word marked ' depends on the link, displaced or not.
+        EXPECT_EQ(r.relocatable, static_cast<std::size_t>(std::count(c.fields_and_source.begin(),
+                                                                      c.fields_and_source.end(), '\'')));
     }
+    // In an .ASECT the displacements are right, up to the next .CSECT or .PSECT; words
+    // marked ' and stored as listed count there too.
+    const ReadResult absolute = read_lines({kFirstLine, "       2 000000                         .ASECT",
+                                            "       3 001000 016700  000100'         MOV X,R0",
+                                            "       4 001004 012700  000100'         MOV #X,R0",
+                                            "       5 000000                         .PSECT CODE",
+                                            "       6 000000 016700  000100'         MOV X,R0"});
+    EXPECT_EQ(absolute.relocatable, 2u);
     // Bytes are stored as listed, whatever the instruction.
     const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
     EXPECT_EQ(bytes.words(), (ImageWords{{01000, 041101}}));
@@ -331,28 +349,30 @@ TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
         "\t\t000200'",
         "      4\t000014\t004767 \t\tJSR\tPC,EXT",
         "\t\t000000G",
-        "      5\t000020\t016737 \t000100'\tMOV\tX,@#Y", // the next operand is the second word
+        "      5\t000020\t016737 \tMOV\tX,@#Y",
+        "\t\t000100'",
         "\t\t000200'",
         "      6\t000026\t000001 \tW:\t.WORD\t1,X",
         "\t000030\t000100'",
         "\t\t000077'",                                  // continues a line without instruction
         "      7\t\t\t\t.EVEN",
-        "\t\t000123",                                   // no code line before it: dropped
+        "\t\t000123",                                   // continues across the line without location
     });
     EXPECT_EQ(r.words(), (ImageWords{{0, 016767}, {02, relative(0100, 02)}, {04, relative(0200, 04)}, {06, 012737}, {010, 0100},
                                      {012, 0200}, {014, 004767}, {016, 0}, {020, 016737}, {022, relative(0100, 022)},
-                                     {024, 0200}, {026, 1}, {030, 0100}, {032, 077}}));
+                                     {024, 0200}, {026, 1}, {030, 0100}, {032, 077}, {034, 0123}}));
     EXPECT_EQ(r.label("START"), 0);
     EXPECT_EQ(r.label("W"), 026);
     EXPECT_EQ(r.marked, 1u);
-    EXPECT_EQ(r.relocatable, 5u);
+    EXPECT_EQ(r.relocatable, 8u);
     EXPECT_EQ(r.lacking, 0u);
 }
 
+// Behind a line without location they continue the line before, as behind a value line.
 TEST(ListingReader, OperandLinesBeforeAnyCodeLineAreDropped)
 {
     const ReadResult r = read_lines({"\t\t000100", "      1\t001000\t000001", "     2\t\t\t\t.EVEN", "\t\t000002"});
-    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 2}}));
 }
 
 TEST(ListingReader, CountsTheWordsThatLaterStoresChange)
@@ -424,9 +444,9 @@ TEST(ListingReader, CountsTheOperandWordsTheListingLacks)
         {"the symbol table follows the instruction",
          {"      1\t001000\t012700 \t\tMOV\t#1234,R0", "Symbol table", "      2\t001004\t000240"},
          1},
-        {"a line without location between ends the instruction: its operand lines would be dropped too",
+        {"an instruction stays open across a line without location",
          {"      1\t001000\t016701 \t\tMOV\tBUF,R1", "      2\t\t\t\t.EVEN", "      3\t001004\t\tBUF:\t.BLKW\t1"},
-         0},
+         1},
         {"cross-assembler line without its word",
          {"       1 001000 012700                  MOV #1,R0", "       2 001004 000240                  NOP"},
          1},
@@ -580,6 +600,145 @@ TEST(ListingReader, TheStartThatEndNames)
     EXPECT_EQ(read_lines({"       1                                .end start"}).listed_end, std::nullopt);
     const ReadResult end = read_lines({dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001000 \t\t.END\tSTART"});
     EXPECT_EQ(end.words(), (ImageWords{{01000, 1}}));
+}
+
+// The shapes of real listings that were read wrong in silence, each in a small listing of its
+// own: what it stores, the labels it gives, and what the warnings count.
+struct ShapeCase {
+    const char* name = "";
+    std::vector<std::string> lines = {};
+    std::optional<ImageWords> words = {};
+    std::map<std::string, std::int32_t> labels = {};
+    std::optional<std::size_t> relocatable = {};
+    std::optional<bool> relocatable_program = {};
+    std::optional<std::size_t> hidden = {};
+    std::optional<std::size_t> lacking = {};
+    std::optional<std::size_t> error_lines = {};
+    std::optional<std::optional<std::int32_t>> listed_end = {};
+};
+
+TEST(ListingReader, ShapesOfRealListings)
+{
+    const std::string dec = "      1\t\t\t\t.TITLE\tT"; // DEC's layouts: data column 7
+    const std::string cross = kFirstLine;              // the cross-assembler's: data column 8
+    const std::string asect = "       1                                .ASECT";
+    const ShapeCase cases[] = {
+        // Relocatable words, displaced or not, and relocatable programs.
+        {"a displaced word in a .PSECT depends on the link",
+         {dec, "      2\t000000\t\t\t.PSECT\tCODE", "      3\t000000\t105767 \t177564'\t\tTSTB\t177564"},
+         ImageWords{{0, 0105767}, {2, 0177560}}, {}, 1, false},
+        {"a displaced word in an .ASECT does not, up to the next .PSECT",
+         {cross, "       2                                .asect", "       3 001000 016700  000100'         MOV X,R0",
+          "       4 000000                         .psect code", "       5 000000 016700  000100'         MOV X,R0"},
+         {}, {}, 1},
+        {"no word marked, no absolute section: a relocatable program",
+         {cross, "       2 001000 000240                  NOP"}, {}, {}, 0, true},
+        {"an .ASECT makes it absolute", {asect, "       2 001000 000240                  NOP"}, {}, {}, 0, false},
+        {"so does a .PSECT with ABS", {cross, "       2 000000                  .PSECT VEC,RW,ABS,OVR"}, {}, {}, 0, false},
+        {"and .ENABL ABS", {cross, "       2                                .ENABL AMA,ABS"}, {}, {}, 0, false},
+        {".END listing a start marked ' tells a relocatable program",
+         {asect, "       2 001000 000240                  NOP", "       3        000000'                 .END START"},
+         {}, {}, 0, true, {}, {}, {}, std::optional<std::int32_t>{}},
+        // Bytes the listing does not show, before lines that reserve or pad.
+        {"hidden before .BLKW", {dec, "      5\t001006\t\t\tTAB:\tTBL", "      6\t001014\t\t\tBUF:\t.BLKW\t2"},
+         ImageWords{}, {{"TAB", 01006}, {"BUF", 01014}}, {}, {}, 6},
+        {"hidden before .EVEN with its location",
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABCDE/", "      3\t001005\t\t\t.EVEN"}, {}, {}, {}, {}, 4},
+        {".EVEN between: a one-byte gap is padding",
+         {dec, "      2\t001000\t   101 \t   102 \t   103 \t.ASCII\t/ABC/", "      3\t\t\t\t.EVEN",
+          "      4\t001004\t000240 \t\t\tNOP"},
+         {}, {}, {}, {}, 0},
+        {".EVEN between: a longer gap counts less its byte",
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t\t\t.EVEN", "      4\t001004\t000240 \t\t\tNOP"},
+         {}, {}, {}, {}, 2},
+        {"a location assignment between leaves the gap out",
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t001010 \t\t.=.+4", "      4\t001010\t000240 \t\t\tNOP"},
+         {}, {}, {}, {}, 0},
+        {"a reservation behind the first line leaves the gap out",
+         {dec, "      2\t001000\t\t\tAREA:\t.BLKW\t2", "      3\t001004\t\t\tTIME:"}, {}, {}, {}, {}, 0},
+        {"lacking words come off the gap before .EVEN takes its byte",
+         {dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0", "      3\t\t\t\t.EVEN", "      4\t001006\t000240 \t\t\tNOP"},
+         {}, {}, {}, {}, 1, 1},
+        // Values and locations in the layout of blanks.
+        {".NARG lists a value",
+         {cross, "       2 001000 000240                  NOP", "       3        000002                  .narg cnt",
+          "       4 001002 000240                  NOP"},
+         {}, {}, {}, {}, 0},
+        {"a location and a value: the label gets the location",
+         {cross, "       4 013140  000072                 s$ygto: .rept   58.", "       5 013354 000240                  NOP"},
+         ImageWords{{013354, 0240}}, {{"s$ygto", 013140}}},
+        {"a value carrying a mark is a value",
+         {cross, "       2                                LOOP:", "       3        000006'                 NEXT = LOOP+6",
+          "       4 001000 000240                  NOP"},
+         ImageWords{{01000, 0240}}, {{"LOOP", 01000}}, {}, {}, 0},
+        {"a label with _ hides no statement",
+         {cross, "       2 001000 000240                  NOP", "       3        000005          x_1:    y = 5",
+          "       4 001002 000240                  NOP"},
+         ImageWords{{01000, 0240}, {01002, 0240}}, {}, {}, {}, 0},
+        {".END behind a label and a location names its value",
+         {cross, "       5 001006  001000                 END:    .END START"}, ImageWords{}, {{"END", 01006}}, {}, {},
+         {}, {}, {}, std::optional<std::int32_t>{01000}},
+        {".END names no start beyond 0177777", {dec, "      2\t\t200000 \t\t.END\tX"}, {}, {}, {}, {}, {}, {}, {},
+         std::optional<std::int32_t>{}},
+        // Section and reserving directives store nothing; .EVEN keeps its byte.
+        {".asect listed with a byte stores nothing",
+         {cross, "       2 000000    000                  .asect", "       3 173000 000240                  NOP"},
+         ImageWords{{0173000, 0240}}},
+        {".BLKW listed with a word stores nothing", {cross, "       2 001000 000000          BUF:    .blkw 2"},
+         ImageWords{}, {{"BUF", 01000}}},
+        {".even keeps the byte listed", {cross, "      15 000153    000                  .even"},
+         ImageWords{{0152, 0}}},
+        // A number statement is source text, not one more field.
+        {"DEC's wide layout", {dec, "      2\t001000\t000377 \t\t\t377"}, ImageWords{{01000, 0377}}},
+        {"the cross-assembler's", {cross, "       2 001000 177766                  -12"}, ImageWords{{01000, 0177766}}},
+        {"DEC's teletype layout, known by an operand line",
+         {dec, "      2\t001000\t012700 \tMOV\t#1,R0", "\t\t000001", "      3\t001004\t000377 \t377"},
+         ImageWords{{01000, 012700}, {01002, 1}, {01004, 0377}}},
+        {"DEC's teletype layout, known by the source behind the one field",
+         {dec, "      2\t001000\t000240 \tNOP", "      3\t001002\t000377 \t377"},
+         ImageWords{{01000, 0240}, {01002, 0377}}},
+        // Assembler errors, per source line.
+        {"DEC's error letters", {dec, "Q     2\t001000\t010102 \t\t\tMOV\tR1,R2,R3", "UA    3\t001002\t000000 \t\t\tHALT"},
+         {}, {}, {}, {}, {}, {}, 2},
+        {"the cross-assembler's error lines, several for one line counted once",
+         {cross, "prog.mac:2: ***ERROR Invalid addressing mode", "prog.mac:2: ***ERROR .WORD on odd boundary",
+          "       2 001000 010102                  MOV R1,R2,R3", "exec.m11:12->ALWAYS:3: ***ERROR Undefined"},
+         {}, {}, {}, {}, {}, {}, 2},
+        {"a subtitle of the shape is no error", {"DATA 2 AREAS", dec, "      2\t001000\t000240 \t\t\tNOP"},
+         ImageWords{{01000, 0240}}, {}, {}, {}, {}, {}, 0},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = read_lines(c.lines);
+        if (c.words) {
+            EXPECT_EQ(r.words(), *c.words);
+        }
+        for (const auto& [label, value] : c.labels) {
+            EXPECT_EQ(r.label(label), value) << label;
+        }
+        if (c.relocatable) {
+            EXPECT_EQ(r.relocatable, *c.relocatable);
+        }
+        if (c.relocatable_program) {
+            EXPECT_EQ(r.relocatable_program, *c.relocatable_program);
+        }
+        if (c.hidden) {
+            EXPECT_EQ(r.hidden, *c.hidden);
+        }
+        if (c.lacking) {
+            EXPECT_EQ(r.lacking, *c.lacking);
+        }
+        if (c.error_lines) {
+            EXPECT_EQ(r.error_lines, *c.error_lines);
+        }
+        if (c.listed_end) {
+            EXPECT_EQ(r.listed_end, *c.listed_end);
+        }
+    }
+    // The first error's file line.
+    EXPECT_EQ(read_lines({dec, "      2\t001000\t000240 \t\t\tNOP", "Q     3\t001002\t010102 \t\t\tMOV\tR1,R2,R3"})
+                  .first_error_line,
+              3u);
 }
 
 } // namespace

@@ -32,6 +32,8 @@ std::string read_out(const ScannedLine& line)
     case Kind::kUnlocatedWords:
         text = "unlocated";
         break;
+    case Kind::kErrorLine:
+        return "error in " + std::string(line.error_source);
     }
     for (std::size_t i = 0; i < line.field_count && line.kind != Kind::kUnlocatedWords; ++i) {
         text += (line.fields[i].width == 6 ? " w" : " b") + std::to_string(line.fields[i].value);
@@ -44,8 +46,12 @@ std::string read_out(const ScannedLine& line)
         text += " label " + std::string(*line.label);
     if (line.kind == Kind::kCodeLine && line.operands.count != 0)
         text += " operands " + std::to_string(line.operands.count);
-    if (line.moves_location)
+    if (line.effects.moves_location)
         text += " moves";
+    if (line.listed_value)
+        text += " listing " + std::to_string(line.listed_value->value);
+    if (line.flagged)
+        text += " flagged";
     return text;
 }
 
@@ -72,14 +78,14 @@ TEST(ListingScanner, ReadsEachShapeOfLine)
         {wide, "      7\t\t001000 \t\t.END\tSTART", "value 512 moves"},
         {wide, "      4\t\t001000 \t\t.=\t1000", "value 512 moves"},
         {wide, "      3\t000000\t\t\t.ASECT", "code at 0 moves"},
-        {wide, "Q     6\t001030\t010102 \t\t\tMOV\tR1,R2,R3", "code at 536 w4162"},
+        {wide, "Q     6\t001030\t010102 \t\t\tMOV\tR1,R2,R3", "code at 536 w4162 flagged"},
         {wide, "      9\t012700 \t000101 \t\tMOV\t#101,R0", "unlocated 2"},
         {wide, "      9\t\t000006'\tNEXT\t=\tLOOP+6", "value 6'"},
         {wide, "      8\t001000\t000001'\t000002G\t000003C\t.WORD\tA,B,C", "code at 512 w1' w2G w3C"},
         {wide, "      8\t\t\t\tSTART:", "no location label START"},
         {wide, "    1-   1\tDefinitions", "nothing"},
         {wide, "\fECHO\tMACRO V05.05  Page 2", "nothing"},
-        {wide, "DATA 2 AREAS", "no location"}, // read as error letters in front of a line number
+        {wide, "DATA 2 AREAS", "nothing"}, // a subtitle: blanks, not a tab, behind the number
         {wide, "Symbol table", "symbol table"},
         {wide, " Symbol table", "no location"},
         // DEC's teletype layout: operand words on lines of their own.
@@ -96,8 +102,12 @@ TEST(ListingScanner, ReadsEachShapeOfLine)
         {cross, "       9 001000                 10$:    MOV R0,R1", "code at 512"},
         {cross, "       9 001000    100$:                MOV R0,R1", "code at 512"},
         {cross, "       9 001000 0001                   MOV R0,R1", "code at 512"},
-        {cross, "echo.mac:4: ***ERROR Invalid addressing mode", "nothing"},
-        {cross, "       7 001000 -00010", "code at 512 w65528"},
+        {cross, "echo.mac:4: ***ERROR Invalid addressing mode", "error in echo.mac:4"},
+        {cross, "exec.m11:12->ALWAYS:3: ***ERROR .WORD on odd boundary", "error in exec.m11:12->ALWAYS:3"},
+        {cross, "title: ***ERROR", "nothing"},
+        {cross, "prog.mac:25: see ***ERROR", "nothing"},
+        {cross, "       7 001000 -00010", "code at 512"}, // a field has no sign
+        {cross, "       7 -00010 000001", "no location"},
         {cross, "     12", "nothing"},
     };
     for (const ScanCase& c : cases) {
