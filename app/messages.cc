@@ -11,10 +11,10 @@ namespace {
 // included ("albel"); a loader's reason has no line end, since the driver's block that
 // follows it begins with one.
 constexpr std::array kMessages = {
-    MessageText{Message::kCannotOpenListing, "ERROR: Error opening file %s", nullptr, "P"},
-    MessageText{Message::kCannotReadFile, "ERROR: Error reading file %s", nullptr, "P"},
+    MessageText{Message::kCannotOpenListing, "ERROR: Error opening file %s: %s", nullptr, "P E"},
+    MessageText{Message::kCannotReadFile, "ERROR: Error reading file %s: %s", nullptr, "P E"},
     MessageText{Message::kNoListingLine, "ERROR: File %s holds no line of a MACRO-11 listing", nullptr, "P"},
-    MessageText{Message::kCannotOpenTape, "ERROR: Error opening file %s for read", nullptr, "P"},
+    MessageText{Message::kCannotOpenTape, "ERROR: Error opening file %s for read: %s", nullptr, "P E"},
     MessageText{Message::kTapeBadChecksum, "ERROR: Papertape Checksum error chksum = %02X", nullptr, "XX"},
     MessageText{Message::kTapeMisSizedBlock,
                 "ERROR: Skipping mis-sized block with addr = %06lo, size=%u, file offset=%" PRIu64 "\n", nullptr,

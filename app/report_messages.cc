@@ -1,16 +1,18 @@
 #include "app/report_messages.h"
 
+#include <cstring>
+
 #include "app/messages.h"
 
 namespace {
 
-std::string listing_error_text(const char* path, ListingReport::Error error)
+std::string listing_error_text(const char* path, const ListingReport& report)
 {
-    switch (error) {
+    switch (report.error) {
     case ListingReport::Error::kCannotOpen:
-        return message_text(Message::kCannotOpenListing, path);
+        return message_text(Message::kCannotOpenListing, path, std::strerror(report.system_error));
     case ListingReport::Error::kCannotRead:
-        return message_text(Message::kCannotReadFile, path);
+        return message_text(Message::kCannotReadFile, path, std::strerror(report.system_error));
     case ListingReport::Error::kNoNumberedLine:
         return message_text(Message::kNoListingLine, path);
     case ListingReport::Error::kNone:
@@ -23,9 +25,9 @@ std::string tape_error_text(const char* path, const TapeReport& report)
 {
     switch (report.error) {
     case TapeReport::Error::kCannotOpen:
-        return message_text(Message::kCannotOpenTape, path);
+        return message_text(Message::kCannotOpenTape, path, std::strerror(report.system_error));
     case TapeReport::Error::kCannotRead:
-        return message_text(Message::kCannotReadFile, path);
+        return message_text(Message::kCannotReadFile, path, std::strerror(report.system_error));
     case TapeReport::Error::kBadChecksum:
         return message_text(Message::kTapeBadChecksum, static_cast<unsigned>(report.checksum_sum));
     case TapeReport::Error::kEndsInsideBlock:
@@ -47,7 +49,7 @@ std::string listing_report_text(const std::string& path, const ListingReport& re
 {
     const char* const name = path.c_str();
     if (!report.loaded())
-        return listing_error_text(name, report.error);
+        return listing_error_text(name, report);
     std::string text;
     if (const std::size_t words = report.overwritten_words; words != 0)
         text += counted_message_text(Message::kListingOverwrites, words, name, words, report.first_overwritten_address);

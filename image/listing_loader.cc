@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "image/listing_line.h"
 #include "image/listing_pieces.h"
 #include "image/listing_reader.h"
@@ -54,7 +56,7 @@ ReadResult read_listing(int fd, ListingReader& reader)
         reader.read(line, pieces.file_line());
     }
     if (result == ListingPieces::Result::kFailed)
-        return ReadResult::kFailed;
+        return ReadResult::kFailed; // errno still holds the read's
     return numbered ? ReadResult::kRead : ReadResult::kNoNumberedLine;
 }
 
@@ -66,6 +68,7 @@ ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolT
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         report.error = ListingReport::Error::kCannotOpen;
+        report.system_error = errno;
         return report;
     }
     if (symbols != nullptr)
@@ -75,6 +78,7 @@ ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolT
     switch (read_listing(file.get(), reader)) {
     case ReadResult::kFailed:
         report.error = ListingReport::Error::kCannotRead;
+        report.system_error = errno != 0 ? errno : EIO;
         return report;
     case ReadResult::kNoNumberedLine:
         report.error = ListingReport::Error::kNoNumberedLine;

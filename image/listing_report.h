@@ -15,6 +15,7 @@ struct ListingReport {
     };
 
     Error error = Error::kNone;
+    int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
     // As the listing reader counts them; a first address or line is meaningful only when
     // its count is not 0.
     std::size_t overwritten_words = 0;

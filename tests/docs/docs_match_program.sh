@@ -63,8 +63,9 @@ head -c 47 hello.ptap >cut_between.ptap
 cat hello.ptap hello.ptap >twice.ptap
 
 # case STATUS TEMPLATE VALUES ARGS...: runs recmint with ARGS and expects STATUS and,
-# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N> and <A>
-# filled from VALUES ("P=path X=value"); the documents show the placeholders as P, X, L, N, A.
+# when TEMPLATE is not empty, its text among the output, with <P>, <X>, <L>, <N>, <A> and <E>
+# filled from VALUES ("P=path X=value E=Is+a+directory", a + in E standing for a blank); the
+# documents show the placeholders as P, X, L, N, A, E.
 case_() {
     local status=$1 template=$2 values=$3
     shift 3
@@ -74,9 +75,11 @@ case_() {
     [ -n "$template" ] || return 0
     local text=$template doc=$template pair
     for pair in $values; do
-        text=${text//<${pair%%=*}>/${pair#*=}}
+        local value=${pair#*=}
+        [ "${pair%%=*}" = E ] && value=${value//+/ }
+        text=${text//<${pair%%=*}>/$value}
     done
-    doc=$(sed 's/<\([PXLNA]\)>/\1/g' <<<"$doc")
+    doc=$(sed 's/<\([PXLNAE]\)>/\1/g' <<<"$doc")
     grep -qF -- "$text" stdout stderr || { cat stdout stderr; fail "no \"$text\" for: $*"; }
     documented "$doc"
 }
@@ -136,6 +139,10 @@ case_ 1 "Entry address \"<X>\" is not an octal number" "X=1008" -ml hello.lst $o
 case_ 1 "Entry address \"<X>\" is outside 0 to 0177777" "X=200000" -ml hello.lst $out -ea 200000
 case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
 case_ 1 "Loading of papertape <P> failed." "P=missing.ptap" -pt missing.ptap $out
+case_ 1 "ERROR: Error opening file <P>: <E>" "P=missing.lst E=No+such+file+or+directory" -ml missing.lst $out
+case_ 1 "ERROR: Error opening file <P> for read: <E>" "P=missing.ptap E=No+such+file+or+directory" \
+    -pt missing.ptap $out
+case_ 1 "ERROR: Error reading file <P>: <E>" "P=. E=Is+a+directory" -ml . $out
 case_ 1 "ERROR: Papertape Checksum error chksum = <X>" "X=09" -pt badend.ptap $out
 case_ 1 "ERROR: Skipping mis-sized block with addr = " "" -pt short.ptap $out
 case_ 1 "ERROR: Papertape ends inside the block at file offset <N>" "N=8" -pt cut_inside.ptap $out
@@ -149,7 +156,8 @@ case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.
 case_ 1 "Papertape defines entry address, cmdline override not allowed" "" -pt hello.ptap $out -ea 2000
 case_ 1 "Output file \"<P>\" would overwrite the input file" "P=./hello.lst" \
     -ml hello.lst -cs ./hello.lst -cid helloCode
-case_ 1 "Could not open file \"<P>\" for writing." "P=nodir/out.c" -ml hello.lst -cs nodir/out.c -cid x
+case_ 1 "Could not open file \"<P>\" for writing: <E>." "P=nodir/out.c E=No+such+file+or+directory" \
+    -ml hello.lst -cs nodir/out.c -cid x
 [ -w /dev/full ] &&
     case_ 1 "Could not write file \"<P>\": " "P=/dev/full" -ml hello.lst -cs /dev/full -cid x
 SOURCE_DATE_EPOCH=soon case_ 1 "Invalid SOURCE_DATE_EPOCH \"<X>\"" "X=soon" -ml hello.lst $out

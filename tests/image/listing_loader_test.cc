@@ -155,7 +155,7 @@ TEST(ListingLoader, MissingFileFailsAndTouchesNothing)
     r.symbols.insert("KEPT", 1);
     const ListingReport report = r.memory->load_macro11_listing(path, &r.symbols);
     r.ok = report.loaded();
-    EXPECT_EQ(listing_report_text(path, report), "ERROR: Error opening file " + path);
+    EXPECT_EQ(listing_report_text(path, report), "ERROR: Error opening file " + path + ": No such file or directory");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.symbols.exists("KEPT"));
 }
@@ -165,7 +165,7 @@ TEST(ListingLoader, DirectoryIsAReadError)
     test_util::TempDir dir;
     const LoadResult r = load(dir.path().string());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string());
+    EXPECT_EQ(r.errors, "ERROR: Error reading file " + dir.path().string() + ": Is a directory");
 }
 
 // Every layout numbers its lines: a file without a numbered line (before the symbol table
