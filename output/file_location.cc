@@ -13,8 +13,10 @@ std::optional<FileLocation> location_of(int base, const std::string& path)
     const std::string::size_type slash = path.rfind('/');
     FileLocation location;
     location.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (location.name.empty())
+    if (location.name.empty()) {
+        errno = EISDIR; // as the kernel says of a file to create whose path ends in a slash
         return std::nullopt;
+    }
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     location.directory.reset(openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!location.directory)
