@@ -11,6 +11,7 @@
 #include "app/converter_app.h"
 #include "app/converter_options.h"
 #include "app/messages.h"
+#include "app/report_messages.h"
 #include "codegen/c_identifier.h"
 #include "common/conversion_error.h"
 #include "common/pdp11_format.h"
@@ -86,8 +87,8 @@ void ConverterApp::parse_command_line(int argc, char** argv)
     if (list_identifier.empty())
         throw ConversionError(message_text(Message::kNoIdentifier));
     // The identifier names a C definition in the generated file.
-    if (!is_usable_c_identifier(list_identifier))
-        throw ConversionError(message_text(Message::kInvalidIdentifier, list_identifier.c_str()));
+    if (const IdentifierVerdict verdict = c_identifier_verdict(list_identifier); verdict != IdentifierVerdict::kUsable)
+        throw ConversionError(refused_identifier_text(list_identifier, verdict));
     // A mistyped entry address is refused even where a later -ea replaced it.
     if (not_octal_entry_text_)
         throw ConversionError(message_text(Message::kEntryNotOctal, not_octal_entry_text_->c_str()));

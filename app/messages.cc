@@ -34,7 +34,30 @@ constexpr std::array kMessages = {
     MessageText{Message::kNoIdentifier, "No identifier for generated C-struct, need cRecordlistIdentifier", nullptr,
                 ""},
     MessageText{Message::kInvalidIdentifier,
-                "Identifier \"%s\" for generated C-struct is not a valid C identifier", nullptr, "X"},
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: it is not an ASCII letter or "
+                "underscore followed by letters, digits and underscores; choose another identifier",
+                nullptr, "X"},
+    MessageText{Message::kIdentifierReserved,
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: names that begin with two "
+                "underscores, or an underscore and a capital letter, are reserved to the compiler; choose another "
+                "identifier",
+                nullptr, "X"},
+    MessageText{Message::kIdentifierInterruptHandler,
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: avr-libc names the board's "
+                "interrupt handlers *_vect, and the interrupt would jump into the data; choose another identifier",
+                nullptr, "X"},
+    MessageText{Message::kIdentifierKeyword,
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: it is a keyword of C or C++; "
+                "choose another identifier",
+                nullptr, "X"},
+    MessageText{Message::kIdentifierHeaderName,
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: the generated file's header "
+                "declares that name; choose another identifier",
+                nullptr, "X"},
+    MessageText{Message::kIdentifierCoreFunction,
+                "Identifier \"%s\" for generated C-struct is not a valid C identifier: the Arduino core defines or "
+                "calls a function of that name; choose another identifier",
+                nullptr, "X"},
     MessageText{Message::kEntryNotOctal, "Entry address \"%s\" is not an octal number", nullptr, "X"},
     MessageText{Message::kEntryOutsideRange, "Entry address \"%s\" is outside 0 to 0177777", nullptr, "X"},
     MessageText{Message::kListingLoadFailed, "Loading of listing %s failed.", nullptr, "P"},

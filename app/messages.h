@@ -23,7 +23,12 @@ enum class Message {
     kNoInput,
     kNoOutput,
     kNoIdentifier,
-    kInvalidIdentifier,
+    kInvalidIdentifier, // and the five below: the reasons a name is refused
+    kIdentifierReserved,
+    kIdentifierInterruptHandler,
+    kIdentifierKeyword,
+    kIdentifierHeaderName,
+    kIdentifierCoreFunction,
     kEntryNotOctal,
     kEntryOutsideRange,
     kListingLoadFailed,

@@ -96,3 +96,29 @@ std::string write_plan_text(const WritePlan& plan)
         return counted_message_text(Message::kWordsBeyondLimit, words, words);
     return {};
 }
+
+std::string refused_identifier_text(const std::string& identifier, IdentifierVerdict verdict)
+{
+    Message message = Message::kInvalidIdentifier;
+    switch (verdict) {
+    case IdentifierVerdict::kReserved:
+        message = Message::kIdentifierReserved;
+        break;
+    case IdentifierVerdict::kInterruptHandler:
+        message = Message::kIdentifierInterruptHandler;
+        break;
+    case IdentifierVerdict::kKeyword:
+        message = Message::kIdentifierKeyword;
+        break;
+    case IdentifierVerdict::kHeaderName:
+        message = Message::kIdentifierHeaderName;
+        break;
+    case IdentifierVerdict::kCoreFunction:
+        message = Message::kIdentifierCoreFunction;
+        break;
+    case IdentifierVerdict::kNotAnIdentifier:
+    case IdentifierVerdict::kUsable:
+        break;
+    }
+    return message_text(message, identifier.c_str());
+}

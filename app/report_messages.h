@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codegen/c_identifier.h"
 #include "codegen/c_source_writer.h"
 #include "image/listing_report.h"
 #include "image/papertape_report.h"
@@ -13,3 +14,5 @@ std::string listing_report_text(const std::string& path, const ListingReport& re
 std::string tape_report_text(const std::string& path, const TapeReport& report);
 std::string mis_sized_block_text(const MisSizedBlock& block);
 std::string write_plan_text(const WritePlan& plan);
+// Why -cid refuses identifier, by its verdict (not kUsable).
+std::string refused_identifier_text(const std::string& identifier, IdentifierVerdict verdict);

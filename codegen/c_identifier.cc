@@ -9,9 +9,9 @@ namespace {
 
 // Names that a definition of the generated file cannot take. The C keywords that begin with
 // an underscore and a capital (_Bool, _Generic, ...) are not listed: is_reserved refuses them.
-constexpr std::string_view kTakenNames[] = {
-    // Keywords of C23 and of C++20, the latter with its alternative tokens (and, bitor, ...),
-    // which are keywords there: the firmware declares the list in C++ code.
+// Keywords of C23 and of C++20, the latter with its alternative tokens (and, bitor, ...),
+// which are keywords there: the firmware declares the list in C++ code.
+constexpr std::string_view kKeywords[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
     "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return",
     "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr", "constinit",
@@ -23,6 +23,9 @@ constexpr std::string_view kTakenNames[] = {
     "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
     "typedef", "typeid", "typename", "typeof", "typeof_unqual", "union", "unsigned", "using",
     "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+};
+
+constexpr std::string_view kHeaderNames[] = {
     // Names that pdp11data.h and the generated file use.
     "Pdp11DataRecord", "Pdp11DataRecordList", "PROGMEM",
     // Type names of <stdint.h>, which pdp11data.h includes.
@@ -32,6 +35,9 @@ constexpr std::string_view kTakenNames[] = {
     "int_fast8_t", "int_fast16_t", "int_fast32_t", "int_fast64_t",
     "uint_fast8_t", "uint_fast16_t", "uint_fast32_t", "uint_fast64_t",
     "intmax_t", "uintmax_t", "intptr_t", "uintptr_t",
+};
+
+constexpr std::string_view kCoreFunctions[] = {
     // Names the Arduino core and avr-libc give a meaning on the board: a definition of the
     // list under one of them links without a word and makes the core call into the data
     // (yield from every delay(), setup and loop from main).
@@ -51,14 +57,33 @@ bool is_reserved(const std::string& text)
     return text.size() >= 2 && text[0] == '_' && (text[1] == '_' || ascii::is_upper(text[1]));
 }
 
+template <std::size_t Count>
+bool is_among(const std::string_view (&names)[Count], const std::string& text)
+{
+    return std::ranges::find(names, text) != std::end(names);
+}
+
 } // namespace
+
+IdentifierVerdict c_identifier_verdict(const std::string& text)
+{
+    if (text.empty() || !starts_identifier(text.front()) ||
+        !std::ranges::all_of(text, [](char c) { return starts_identifier(c) || ascii::is_decimal_digit(c); }))
+        return IdentifierVerdict::kNotAnIdentifier;
+    if (is_reserved(text))
+        return IdentifierVerdict::kReserved;
+    if (text.ends_with(kInterruptHandlerEnd))
+        return IdentifierVerdict::kInterruptHandler;
+    if (is_among(kKeywords, text))
+        return IdentifierVerdict::kKeyword;
+    if (is_among(kHeaderNames, text))
+        return IdentifierVerdict::kHeaderName;
+    if (is_among(kCoreFunctions, text))
+        return IdentifierVerdict::kCoreFunction;
+    return IdentifierVerdict::kUsable;
+}
 
 bool is_usable_c_identifier(const std::string& text)
 {
-    if (text.empty() || !starts_identifier(text.front()))
-        return false;
-    if (!std::ranges::all_of(text, [](char c) { return starts_identifier(c) || ascii::is_decimal_digit(c); }))
-        return false;
-    return !is_reserved(text) && !text.ends_with(kInterruptHandlerEnd) &&
-           std::ranges::find(kTakenNames, text) == std::end(kTakenNames);
+    return c_identifier_verdict(text) == IdentifierVerdict::kUsable;
 }

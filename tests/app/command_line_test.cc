@@ -75,9 +75,19 @@ std::string outside(const std::string& text)
     return conversion_error("Entry address \"" + text + "\" is outside 0 to 0177777");
 }
 
-std::string invalid_identifier(const std::string& text)
+// The reasons behind a refused identifier.
+const std::string kKeyword = "it is a keyword of C or C++";
+const std::string kHeaderName = "the generated file's header declares that name";
+const std::string kReserved =
+    "names that begin with two underscores, or an underscore and a capital letter, are reserved to the compiler";
+const std::string kInterruptHandler =
+    "avr-libc names the board's interrupt handlers *_vect, and the interrupt would jump into the data";
+const std::string kCoreFunction = "the Arduino core defines or calls a function of that name";
+
+std::string invalid_identifier(const std::string& text, const std::string& reason)
 {
-    return conversion_error("Identifier \"" + text + "\" for generated C-struct is not a valid C identifier");
+    return conversion_error("Identifier \"" + text + "\" for generated C-struct is not a valid C identifier: " +
+                            reason + "; choose another identifier");
 }
 
 const CommandLineCase kCases[] = {
@@ -110,7 +120,7 @@ const CommandLineCase kCases[] = {
      conversion_error("Can not find entry address label \"9\" in listing lower.lst.")},
     // The entry checks come after the identifier check and the others.
     {"identifier first", {"-ml", "lower.lst", "-cs", "out.c", "-cid", "int", "-ea", "18"}, 1,
-     invalid_identifier("int")},
+     invalid_identifier("int", kKeyword)},
     {"output file before the entry", {"-ml", "lower.lst", "-cid", "x", "-ea", "18"}, 1,
      conversion_error("No output file, need csourcefile")},
     {"checked before the input is read", {"-ml", "missing.lst", "-cs", "out.c", "-cid", "x", "-ea", "18"}, 1,
@@ -129,28 +139,30 @@ const CommandLineCase kCases[] = {
      {"-pt", "tape.ptap", "-cs", "out.c", "-cid", "x", "-ea", "start"}, 1,
      conversion_error("Symbolic entry address albel not supported for papertape tape.ptap")},
     // Identifiers that the compilers refuse or reserve.
-    {"C keyword", words(kLower, {"-cid", "int"}), 1, invalid_identifier("int")},
-    {"C23 keyword", words(kLower, {"-cid", "typeof_unqual"}), 1, invalid_identifier("typeof_unqual")},
-    {"C++ keyword", words(kLower, {"-cid", "class"}), 1, invalid_identifier("class")},
-    {"C++ alternative token", words(kLower, {"-cid", "bitor"}), 1, invalid_identifier("bitor")},
+    {"C keyword", words(kLower, {"-cid", "int"}), 1, invalid_identifier("int", kKeyword)},
+    {"C23 keyword", words(kLower, {"-cid", "typeof_unqual"}), 1, invalid_identifier("typeof_unqual", kKeyword)},
+    {"C++ keyword", words(kLower, {"-cid", "class"}), 1, invalid_identifier("class", kKeyword)},
+    {"C++ alternative token", words(kLower, {"-cid", "bitor"}), 1, invalid_identifier("bitor", kKeyword)},
     {"the header's record type", words(kLower, {"-cid", "Pdp11DataRecord"}), 1,
-     invalid_identifier("Pdp11DataRecord")},
+     invalid_identifier("Pdp11DataRecord", kHeaderName)},
     {"the header's list type", words(kLower, {"-cid", "Pdp11DataRecordList"}), 1,
-     invalid_identifier("Pdp11DataRecordList")},
-    {"the data attribute", words(kLower, {"-cid", "PROGMEM"}), 1, invalid_identifier("PROGMEM")},
-    {"underscore and capital", words(kLower, {"-cid", "_Pragma"}), 1, invalid_identifier("_Pragma")},
-    {"two underscores", words(kLower, {"-cid", "__attribute__"}), 1, invalid_identifier("__attribute__")},
-    {"exact-width type", words(kLower, {"-cid", "uint16_t"}), 1, invalid_identifier("uint16_t")},
-    {"pointer-sized type", words(kLower, {"-cid", "intptr_t"}), 1, invalid_identifier("intptr_t")},
+     invalid_identifier("Pdp11DataRecordList", kHeaderName)},
+    {"the data attribute", words(kLower, {"-cid", "PROGMEM"}), 1, invalid_identifier("PROGMEM", kHeaderName)},
+    {"underscore and capital", words(kLower, {"-cid", "_Pragma"}), 1, invalid_identifier("_Pragma", kReserved)},
+    {"two underscores", words(kLower, {"-cid", "__attribute__"}), 1, invalid_identifier("__attribute__", kReserved)},
+    {"exact-width type", words(kLower, {"-cid", "uint16_t"}), 1, invalid_identifier("uint16_t", kHeaderName)},
+    {"pointer-sized type", words(kLower, {"-cid", "intptr_t"}), 1, invalid_identifier("intptr_t", kHeaderName)},
     // Names that link on the board and make it call into the data.
-    {"an interrupt handler of avr-libc", words(kLower, {"-cid", "WDT_vect"}), 1, invalid_identifier("WDT_vect")},
-    {"what every delay() calls", words(kLower, {"-cid", "yield"}), 1, invalid_identifier("yield")},
+    {"an interrupt handler of avr-libc", words(kLower, {"-cid", "WDT_vect"}), 1,
+     invalid_identifier("WDT_vect", kInterruptHandler)},
+    {"what every delay() calls", words(kLower, {"-cid", "yield"}), 1, invalid_identifier("yield", kCoreFunction)},
     {"what the core's main calls after loop", words(kLower, {"-cid", "serialEventRun"}), 1,
-     invalid_identifier("serialEventRun")},
-    {"what the core's main calls first", words(kLower, {"-cid", "initVariant"}), 1, invalid_identifier("initVariant")},
-    {"the sketch's setup", words(kLower, {"-cid", "setup"}), 1, invalid_identifier("setup")},
-    {"the sketch's loop", words(kLower, {"-cid", "loop"}), 1, invalid_identifier("loop")},
-    {"the program's entry", words(kLower, {"-cid", "main"}), 1, invalid_identifier("main")},
+     invalid_identifier("serialEventRun", kCoreFunction)},
+    {"what the core's main calls first", words(kLower, {"-cid", "initVariant"}), 1,
+     invalid_identifier("initVariant", kCoreFunction)},
+    {"the sketch's setup", words(kLower, {"-cid", "setup"}), 1, invalid_identifier("setup", kCoreFunction)},
+    {"the sketch's loop", words(kLower, {"-cid", "loop"}), 1, invalid_identifier("loop", kCoreFunction)},
+    {"the program's entry", words(kLower, {"-cid", "main"}), 1, invalid_identifier("main", kCoreFunction)},
     {"a name beside the refused ones", {"-ml", "lower.lst", "-cs", "out.c", "-cid", "_int", "-ea", "1"}, 0, "",
      "    0000001,    // odd = no execution entry address specified\n"},
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace {
@@ -112,3 +113,21 @@ TEST(ReportMessages, ReasonsForFailingHaveNoLineEnd)
 }
 
 } // namespace
+
+// A refused -cid keeps the text that scripts match and says why behind it, each reason
+// its own.
+TEST(ReportMessages, RefusedIdentifiersSayWhy)
+{
+    const std::string kept = "Identifier \"n\" for generated C-struct is not a valid C identifier: ";
+    const std::string advice = "; choose another identifier";
+    std::set<std::string> reasons;
+    for (const IdentifierVerdict verdict :
+         {IdentifierVerdict::kNotAnIdentifier, IdentifierVerdict::kReserved, IdentifierVerdict::kInterruptHandler,
+          IdentifierVerdict::kKeyword, IdentifierVerdict::kHeaderName, IdentifierVerdict::kCoreFunction}) {
+        const std::string text = refused_identifier_text("n", verdict);
+        EXPECT_TRUE(text.starts_with(kept)) << text;
+        EXPECT_TRUE(text.ends_with(advice)) << text;
+        reasons.insert(text);
+    }
+    EXPECT_EQ(reasons.size(), 6U);
+}

@@ -133,8 +133,18 @@ case_ 1 "No input file, need macro11listing or papertape" "" "-?"
 case_ 1 "Duplicate input file, need either macro11listing or papertape" "" -ml hello.lst -pt hello.ptap
 case_ 1 "No output file, need csourcefile" "" -ml hello.lst -cid helloCode
 case_ 1 "No identifier for generated C-struct, need cRecordlistIdentifier" "" -ml hello.lst -cs out.c
-case_ 1 "Identifier \"<X>\" for generated C-struct is not a valid C identifier" "X=9lives" \
-    -ml hello.lst -cs out.c -cid 9lives
+# A refused identifier, for each reason.
+refused="Identifier \"<X>\" for generated C-struct is not a valid C identifier:"
+for reason in \
+    "9lives=it is not an ASCII letter or underscore followed by letters, digits and underscores" \
+    "__init=names that begin with two underscores, or an underscore and a capital letter, are reserved to the compiler" \
+    "WDT_vect=avr-libc names the board's interrupt handlers *_vect, and the interrupt would jump into the data" \
+    "class=it is a keyword of C or C++" \
+    "PROGMEM=the generated file's header declares that name" \
+    "setup=the Arduino core defines or calls a function of that name"; do
+    case_ 1 "$refused ${reason#*=}; choose another identifier" "X=${reason%%=*}" -ml hello.lst -cs out.c \
+        -cid "${reason%%=*}"
+done
 case_ 1 "Entry address \"<X>\" is not an octal number" "X=1008" -ml hello.lst $out -ea 1008
 case_ 1 "Entry address \"<X>\" is outside 0 to 0177777" "X=200000" -ml hello.lst $out -ea 200000
 case_ 1 "Loading of listing <P> failed." "P=missing.lst" -ml missing.lst $out
