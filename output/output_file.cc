@@ -108,18 +108,56 @@ void OutputFile::restore_file_size_signal() const
 
 void OutputFile::open_unnamed_file()
 {
-    // Mode 0666 less the umask: what a newly created file gets.
-    owned_fd_.reset(openat(target_.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    // Mode 0666 less the umask: what a newly created file gets. Readable too, so that
+    // where it cannot be named its text can still be copied.
+    owned_fd_.reset(openat(target_.directory.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (!owned_fd_) {
         if (!unnamed_files_unsupported(errno))
             fail_to_open(path_, errno);
         return;
     }
-    // The file is linked through /proc after its descriptor for writing has been closed;
-    // without /proc it could never get a name.
-    unnamed_.reset(open(proc_path_of(owned_fd_.get()).c_str(), O_PATH | O_CLOEXEC));
+    // A second hold on the file, through which it is named once the descriptor for
+    // writing has been closed and that close has reported any error.
+    unnamed_.reset(fcntl(owned_fd_.get(), F_DUPFD_CLOEXEC, 0));
     if (!unnamed_)
         owned_fd_.reset();
+}
+
+int OutputFile::link_unnamed_file(const char* name) const
+{
+    const int directory = target_.directory.get();
+    if (linkat(unnamed_.get(), "", directory, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    // Before Linux 6.10 only a process that may search every directory links a
+    // descriptor itself; others link it through /proc.
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
+    if (linkat(AT_FDCWD, proc_path_of(unnamed_.get()).c_str(), directory, name, AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno == ENOENT ? kNoWayToName : errno;
+}
+
+void OutputFile::copy_into_named_temporary()
+{
+    open_named_temporary();
+    if (target_.exists && fchmod(owned_fd_.get(), target_.permissions) != 0)
+        fail_to_write(errno);
+    char buffer[64 * 1024];
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(unnamed_.get(), buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail_to_write(errno);
+        if (got == 0)
+            break;
+        if (const int error = write_all(owned_fd_.get(), std::string_view(buffer, static_cast<std::size_t>(got))))
+            fail_to_write(error);
+        offset += got;
+    }
+    unnamed_.reset();
+    if (const int error = owned_fd_.release_and_close(); error != 0)
+        fail_to_write(error);
 }
 
 void OutputFile::open_named_temporary()
@@ -167,26 +205,28 @@ void OutputFile::commit()
 
     const int directory = target_.directory.get();
     if (unnamed_) {
-        // From its first name to its last the file is complete; no signal that can be held
-        // back may end the run between the two and leave the temporary name behind.
-        const SignalBlock hold_signals;
-        const std::string source = proc_path_of(unnamed_.get());
         int error = EEXIST;
-        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-            temporary_name_ = next_temporary_name();
-            error = linkat(AT_FDCWD, source.c_str(), directory, temporary_name_.c_str(), AT_SYMLINK_FOLLOW) == 0
-                ? 0
-                : errno;
+        {
+            // From its first name to its last the file is complete; no signal that can be
+            // held back may end the run between the two and leave the temporary name behind.
+            const SignalBlock hold_signals;
+            for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+                temporary_name_ = next_temporary_name();
+                error = link_unnamed_file(temporary_name_.c_str());
+            }
+            if (error == 0 && renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0) {
+                error = errno;
+                unlinkat(directory, temporary_name_.c_str(), 0);
+                fail_to_write(error);
+            }
         }
-        if (error != 0)
+        if (error == kNoWayToName)
+            // Without /proc, and not allowed to link the descriptor itself.
+            copy_into_named_temporary();
+        else if (error != 0)
             fail_to_write(error);
-        if (renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0) {
-            error = errno;
-            unlinkat(directory, temporary_name_.c_str(), 0);
-            fail_to_write(error);
-        }
-    } else if (renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0) {
-        fail_to_write(errno);
     }
+    if (!unnamed_ && renameat(directory, temporary_name_.c_str(), directory, target_.name.c_str()) != 0)
+        fail_to_write(errno);
     committed_ = true;
 }

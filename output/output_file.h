@@ -38,6 +38,14 @@ public:
 private:
     void open_unnamed_file();
     void open_named_temporary();
+    // What link_unnamed_file returns where the system offers no way to name the file.
+    static constexpr int kNoWayToName = -1;
+    // Links the unnamed file into its directory as name: 0, the errno of the failure, or
+    // kNoWayToName.
+    int link_unnamed_file(const char* name) const;
+    // Where the unnamed file cannot be named: its text copied into a named temporary file,
+    // closed, which commit then renames as it does one written directly.
+    void copy_into_named_temporary();
     [[noreturn]] void fail_to_write(int error) const;
     void restore_file_size_signal() const;
 

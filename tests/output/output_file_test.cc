@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include "support/run_program.h"
 #include "test_util.h"
 
 namespace {
@@ -193,6 +194,54 @@ TEST(OutputFile, FileSizeLimitHitHalfWayIsAWriteError)
     EXPECT_EQ(message, "Could not write file \"" + path + "\": File too large");
     EXPECT_EQ(read_file(path), "old\n");
     EXPECT_EQ(dir.listing(), "out.c\n");
+}
+
+// A tape of one block of two words at 01000 and an end block.
+const std::string kTinyTape("\0\0\0\0\1\0\12\0\0\2\240\0\240\0\263\1\0\6\0\0\2\367", 22);
+
+TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
+{
+    TempDir reference;
+    write_file(reference / "in.ptap", kTinyTape);
+    const std::vector<std::string> args = {"-pt", "in.ptap", "-cs", "out.c", "-cid", "tiny"};
+    run_program::Options plain;
+    plain.directory = reference.path();
+    ASSERT_EQ(run_program::run(args, plain).status, 0);
+    const std::string expected = read_file(reference / "out.c");
+
+    const struct {
+        const char* name;
+        bool without_proc;
+        const char* refusals;
+    } cases[] = {
+        {"linked through /proc", false, "descriptor\n"},
+        {"without /proc, copied into a named temporary file", true, "descriptor\nproc\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir marks;
+        write_file(dir / "in.ptap", kTinyTape);
+        write_file(dir / "out.c", "old\n");
+        chmod((dir / "out.c").c_str(), 0640);
+        const std::string mark = (marks / "refusals").string();
+        run_program::Options options;
+        options.directory = dir.path();
+        options.binary = RECMINT_DYNAMIC_BINARY;
+        options.in_child = [&] {
+            setenv("LD_PRELOAD", RECMINT_NO_DESCRIPTOR_LINKS, 1);
+            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+            setenv("NO_DESCRIPTOR_LINKS_MARK", mark.c_str(), 1);
+            if (c.without_proc)
+                setenv("NO_DESCRIPTOR_LINKS_NO_PROC", "1", 1);
+        };
+        const run_program::Result result = run_program::run(args, options);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(mark), c.refusals);
+        EXPECT_EQ(read_file(dir / "out.c"), expected);
+        EXPECT_EQ(mode_of(dir / "out.c"), 0640u);
+        EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
+    }
 }
 
 } // namespace
