@@ -33,6 +33,7 @@ enum CharClass : unsigned char {
     kOctalDigit = 8,
     kLabelChar = 16,
     kRelocationMark = 32,
+    kSymbolChar = 64, // a label character or '_'
 };
 inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
     std::array<unsigned char, 256> classes{};
@@ -44,7 +45,8 @@ inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
                                                    (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
                                                    (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
                                                    (ascii::is_octal_digit(c) ? kOctalDigit : 0) |
-                                                   (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0));
+                                                   (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0) |
+                                                   (label_char || c == '_' ? kSymbolChar : 0));
     }
     return classes;
 }();
@@ -83,9 +85,10 @@ bool starts_symbol_table(std::string_view line);
 std::size_t error_letter_count(std::string_view line);
 
 // The column behind a character that stands at column: a tab reaches the next tab stop.
+static_assert((kTabWidth & (kTabWidth - 1)) == 0, "tab stops at a power of two");
 constexpr std::size_t column_behind(char c, std::size_t column)
 {
-    return c == '\t' ? (column / kTabWidth + 1) * kTabWidth : column + 1;
+    return (c == '\t' ? column | (kTabWidth - 1) : column) + 1;
 }
 
 // A place in a line: the index of a character and the column it stands at.
@@ -189,7 +192,7 @@ constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)
 // which the cross-assemblers allow in names.
 constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 {
-    while (pos < line.size() && (line[pos] == '_' || is_label_char(line[pos])))
+    while (pos < line.size() && in_class(line[pos], kSymbolChar))
         ++pos;
     return pos;
 }

@@ -73,8 +73,12 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
     if (no_number && defines_label && !(run_end > source && (line[source] == '8' || line[source] == '9')))
         code.label = line.substr(source, run_end - source);
 
-    std::size_t name_end = 0;
-    const std::size_t statement = statement_start(line, source, name_end);
+    // The symbol's name that begins there goes on behind the label's run; behind a colon
+    // further labels may stand before the statement.
+    std::size_t name_end = symbol_chars_end(line, run_end);
+    std::size_t statement = source;
+    if (name_end < line.size() && line[name_end] == ':')
+        statement = statement_start(line, name_end, name_end);
     code.effects = statement_effects(line, statement, name_end);
 
     // The line's first word field is an instruction only when the source text holds one;
