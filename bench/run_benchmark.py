@@ -36,6 +36,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 import bench_inputs  # noqa: E402
+import fixed_cost  # noqa: E402
 import listing_program  # noqa: E402
 
 BENCH_DIR = Path(__file__).resolve().parent
@@ -364,6 +365,8 @@ def run_benchmark(args, scale):
         for _ in range(args.runs):
             measure(helper, floor, scratch / "stderr.txt")
         print_tables(results, floor, args.runs, args.warmup, recmint, args.seed)
+        # Paired runs against an empty static program, many of them: each takes a millisecond.
+        fixed_cost.report(helper, recmint, scratch, 1 if args.quick else max(300, args.runs))
     finally:
         remove_scratch(scratch)
 
