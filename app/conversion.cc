@@ -26,7 +26,8 @@ struct InputKindRules {
     const char* success_line_start; // then "<input> to C source file <output>.\n"
     SettledEntry (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
     // The labels are wanted only to find the entry label asked for, so only its spellings
-    // are kept (a tape's own transfer address is a label too, and is always kept).
+    // and the first few labels close to it are kept (a tape's own transfer address is a
+    // label too, and is always kept).
     bool keeps_only_entry_label;
 };
 

@@ -5,6 +5,21 @@
 #include "common/pdp11_format.h"
 #include "image/symbol_table.h"
 
+namespace {
+
+// Names the labels close to the one asked for, so that a typing error shows itself.
+std::string label_not_found_text(const std::string& label, const SymbolTable& symbols, const std::string& path)
+{
+    std::string close;
+    for (const std::string& candidate : symbols.close_labels())
+        close += (close.empty() ? "" : ", ") + candidate;
+    if (close.empty())
+        return message_text(Message::kLabelNotFound, label.c_str(), path.c_str());
+    return message_text(Message::kLabelNotFoundClose, label.c_str(), path.c_str(), close.c_str());
+}
+
+} // namespace
+
 SettledEntry listing_entry_address(const EntryRequest& request, const SymbolTable& symbols,
                                    const std::string& listing_path)
 {
@@ -16,7 +31,7 @@ SettledEntry listing_entry_address(const EntryRequest& request, const SymbolTabl
     // found in either case, as long as only one label matches.
     const auto value = symbols.find_in_any_case(request.label);
     if (!value)
-        throw ConversionError(message_text(Message::kLabelNotFound, request.label.c_str(), listing_path.c_str()));
+        throw ConversionError(label_not_found_text(request.label, symbols, listing_path));
     return {*value, EntrySource::CommandLine};
 }
 

@@ -32,7 +32,7 @@ struct SettledEntry {
 
 // The entry address of a listing: the command line's number when it gave one (a number
 // wins over any label), else the value of its label, found in either case, else 1.
-// Raises ConversionError when the listing lacks the label.
+// Raises ConversionError when the listing lacks the label, naming the labels close to it.
 SettledEntry listing_entry_address(const EntryRequest& request, const SymbolTable& symbols,
                                    const std::string& listing_path);
 

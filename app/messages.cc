@@ -64,6 +64,8 @@ constexpr std::array kMessages = {
     MessageText{Message::kTapeLoadFailed, "Loading of papertape %s failed.", nullptr, "P"},
     MessageText{Message::kOutputIsInput, "Output file \"%s\" would overwrite the input file", nullptr, "P"},
     MessageText{Message::kLabelNotFound, "Can not find entry address label \"%s\" in listing %s.", nullptr, "L P"},
+    MessageText{Message::kLabelNotFoundClose, "Can not find entry address label \"%s\" in listing %s (close: %s).",
+                nullptr, "L P L"},
     MessageText{Message::kTapeLabel, "Symbolic entry address albel not supported for papertape %s", nullptr, "P"},
     MessageText{Message::kTapeEntryOverride, "Papertape defines entry address, cmdline override not allowed",
                 nullptr, ""},

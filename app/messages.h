@@ -35,6 +35,7 @@ enum class Message {
     kTapeLoadFailed,
     kOutputIsInput,
     kLabelNotFound,
+    kLabelNotFoundClose, // with the labels close to it
     kTapeLabel,
     kTapeEntryOverride,
     kOutOfMemory,

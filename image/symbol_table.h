@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // Labels of the loaded program and their values. Keys are byte strings compared byte for
 // byte (case-sensitive, no trimming, any length; the empty text is a key like any other).
@@ -15,10 +16,11 @@ class SymbolTable {
 public:
     // From now on, keeps only what find_in_any_case(wanted) needs: the label spelt exactly
     // as wanted, the first other spelling that equals it ignoring ASCII case, and whether a
-    // second, different such spelling was inserted. A listing defines labels by the
-    // thousand but is asked for one, its entry label; so the table holds at most two
-    // labels however many the listing defines. Empties the table, since what it held was
-    // kept for another choice.
+    // second, different such spelling was inserted; and, for a message when it is not
+    // found, the first kCloseLabelLimit labels close to it (see close_labels). A listing
+    // defines labels by the thousand but is asked for one, its entry label; so the table
+    // holds at most two labels and three close ones however many the listing defines.
+    // Empties the table, since what it held was kept for another choice.
     void keep_only_spellings_of(std::string_view wanted);
 
     // Removes every label; the choice of keep_only_spellings_of stays for the next load.
@@ -37,6 +39,13 @@ public:
     // such label, or several that differ only in case, since any pick could be wrong.
     std::optional<std::int32_t> find_in_any_case(std::string_view label) const;
 
+    static constexpr std::size_t kCloseLabelLimit = 3;
+    // In a table kept to the spellings of a wanted label: the first labels inserted, up to
+    // kCloseLabelLimit and each once, that are one typing error from it ignoring ASCII
+    // case (a character added, dropped or changed, or two neighbours swapped), in the
+    // order they were inserted. Empty in a table that keeps every label.
+    const std::vector<std::string>& close_labels() const { return close_labels_; }
+
 private:
     // Lets the map be searched with a string_view, without a copy of the label.
     struct TextHash {
@@ -45,6 +54,7 @@ private:
     };
 
     void insert_kept_spelling(std::string_view label, std::int32_t value);
+    void note_if_close(std::string_view label);
 
     std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> values_;
     std::optional<std::string> wanted_; // none: every label is kept
@@ -52,4 +62,5 @@ private:
     // a different one came later, which is not kept but makes a pick by case ambiguous.
     std::optional<std::string> other_spelling_;
     bool several_other_spellings_ = false;
+    std::vector<std::string> close_labels_; // at most kCloseLabelLimit
 };

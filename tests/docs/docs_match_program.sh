@@ -161,6 +161,9 @@ case_ 1 "ERROR: Papertape <P> is an object module, not an absolute-loader tape; 
     "P=module.obj" -pt module.obj $out
 case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=begin P=hello.lst" \
     -ml hello.lst $out -ea begin
+# The close labels themselves differ from the one asked for; the golden cases show them.
+case_ 1 "Can not find entry address label \"<L>\" in listing <P> (close: " "L=WAT P=hello.lst" \
+    -ml hello.lst $out -ea WAT
 case_ 1 "Symbolic entry address albel not supported for papertape <P>" "P=hello.ptap" \
     -pt hello.ptap $out -ea START
 case_ 1 "Papertape defines entry address, cmdline override not allowed" "" -pt hello.ptap $out -ea 2000

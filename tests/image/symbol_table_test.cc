@@ -185,6 +185,59 @@ TEST(SymbolTable, ManySpellingsOfTheWantedLabelKeepTwo)
     EXPECT_EQ(symbols.find_in_any_case(wanted), 05000) << "clear() forgets the spellings seen before";
 }
 
+// A table kept to one label names the first three labels one typing error from it,
+// ignoring case, in the order inserted; the rest are let go, so it stays small.
+TEST(SymbolTable, KeepsTheFirstThreeLabelsCloseToTheWantedOne)
+{
+    const struct {
+        const char* label;
+        bool close;
+    } cases[] = {
+        {"START", true},   // two neighbours swapped
+        {"tsrat", true},   // swapped at the front, other case
+        {"STRTA", true},   // swapped at the end
+        {"STRAP", true},   // the last character changed
+        {"XTRAT", true},   // the first changed
+        {"STRA", true},    // one dropped
+        {"TRAT", true},    // the first dropped
+        {"STRATA", true},  // one added
+        {"ASTRAT", true},  // one added in front
+        {"strat", false},  // the same label in other case: a spelling, not a typo
+        {"STRAT", false},  // the label itself
+        {"STARTS", false}, // two typing errors
+        {"TARTS", false},  // a swap of two characters that are no neighbours
+        {"STR", false},    // two dropped
+        {"STRATUM", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SymbolTable symbols;
+        symbols.keep_only_spellings_of("Strat");
+        symbols.insert(c.label, 01000);
+        EXPECT_EQ(symbols.close_labels(), c.close ? std::vector<std::string>{c.label} : std::vector<std::string>{});
+    }
+
+    SymbolTable symbols;
+    symbols.keep_only_spellings_of("STRAT");
+    symbols.insert("GO", 1);
+    symbols.insert("STRA", 2);
+    symbols.insert("STRA", 3); // each label once
+    symbols.insert("START", 4);
+    for (int k = 0; k < 100000; ++k)
+        symbols.insert(test_util::numbered("L", k), k);
+    symbols.insert("STRAP", 5);
+    symbols.insert("STRATA", 6); // a fourth: let go
+    EXPECT_EQ(symbols.close_labels(), (std::vector<std::string>{"STRA", "START", "STRAP"}));
+    EXPECT_EQ(symbols.size(), 0u) << "close labels are no labels of the table";
+    symbols.clear();
+    EXPECT_TRUE(symbols.close_labels().empty());
+
+    SymbolTable every_label;
+    every_label.insert("START", 1);
+    EXPECT_TRUE(every_label.close_labels().empty()) << "no wanted label, nothing is close";
+}
+
 // A random label: mostly short ones in the alphabet of listings, some with any bytes, a
 // few long.
 std::string random_label(std::mt19937& random)
