@@ -177,7 +177,8 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
     const LineStart start = line_start(line, error_letters);
 
     if (const auto operand = operand_line(line, start, data_column_)) {
-        teletype_ = true; // no other layout puts an operand word on a line of its own
+        // No other layout puts an operand word on a line of its own, behind tabs.
+        teletype_ = teletype_ || line.substr(0, start.text).find('\t') != std::string_view::npos;
         out.kind = ScannedLine::Kind::kOperandWord;
         out.value = low_word(operand->value);
         out.mark = operand->mark;
@@ -232,7 +233,7 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
                                  (behind + 1 == line.size() || line[behind + 1] == '\t');
     // The fields stand in three columns behind the first number, one in the teletype layout;
     // the source text begins behind them, even where it is a number.
-    const std::size_t field_columns = teletype_ ? 2 * kTabWidth : 4 * kTabWidth;
+    const std::size_t field_columns = teletype_ && laid_out_with_tabs ? 2 * kTabWidth : 4 * kTabWidth;
     const Place fields_from{marked ? behind + 1 : behind, first.column + kWordDigits + (marked ? 1 : 0)};
     bool no_number = false;
     const Place source = read_fields(line, fields_from, first.column + field_columns, code, no_number);

@@ -98,7 +98,8 @@ private:
                          bool has_flag_column, ScannedLine& code) const;
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
-    // DEC's teletype layout, known by its operand lines or by a line whose source text
-    // stands right behind its first field: one field column, not three.
+    // DEC's teletype layout, known by its operand lines behind tabs or by a line laid out
+    // with tabs whose source text stands right behind its one field: one field column on
+    // the lines laid out with tabs, not three.
     bool teletype_ = false;
 };

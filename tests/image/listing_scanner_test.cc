@@ -142,4 +142,28 @@ TEST(ListingScanner, TheFirstLineFixesTheDataColumn)
     }
 }
 
+// The teletype layout's one field column is known by its own shapes only: a line of blanks
+// and one number in a cross-assembler's listing leaves its three field columns alone.
+TEST(ListingScanner, OneFieldColumnForTheTeletypeLayoutOnly)
+{
+    const auto read_after = [](const std::vector<std::string>& before, const std::string& text) {
+        ListingScanner scanner;
+        ScannedLine line;
+        for (const std::string& earlier : before)
+            scanner.scan(earlier + "\n", line);
+        const std::string piece = text + "\n";
+        scanner.scan(piece, line);
+        return read_out(line);
+    };
+    const std::string cross = "       1                                        .TITLE T";
+    EXPECT_EQ(read_after({cross, "         001020"}, "       5 001012 000001  000002  000003  TAB:    .WORD 1,2,3"),
+              "code at 522 w1 w2 w3 label TAB");
+    const std::string dec = "      1\t\t\t\t.TITLE\tT";
+    // Behind the one field the source text begins, here with a number.
+    EXPECT_EQ(read_after({dec, "\t\t000001"}, "      4\t001012\t000001 \t000002 \tTAB:\t.WORD\t1,2"),
+              "code at 522 w1");
+    EXPECT_EQ(read_after({dec}, "      4\t001012\t000001 \t000002 \t\tTAB:\t.WORD\t1,2"),
+              "code at 522 w1 w2 label TAB");
+}
+
 } // namespace
