@@ -131,30 +131,44 @@ std::optional<OutputTarget> look_up(const std::string& path)
 
 } // namespace
 
-const PathLook& first_look_at(const std::string& path)
+namespace {
+
+// The first look, and the standard stream it names once that has been asked.
+struct FirstLook {
+    std::string path;
+    PathLook look;
+    std::optional<int> stream;
+};
+
+FirstLook& first_look(const std::string& path)
 {
-    static PathLook look;
-    static std::string looked_at;
-    static bool looked = false;
-    if (!looked || looked_at != path) {
-        look.exists = !path.empty() && stat(path.c_str(), &look.status) == 0;
-        looked_at = path;
-        looked = true;
+    static std::optional<FirstLook> first;
+    if (!first || first->path != path) {
+        first.emplace();
+        first->path = path;
+        first->look.exists = !path.empty() && stat(path.c_str(), &first->look.status) == 0;
     }
-    return look;
+    return *first;
 }
+
+} // namespace
+
+const PathLook& first_look_at(const std::string& path) { return first_look(path).look; }
 
 int standard_stream_named_by(const std::string& path)
 {
-    const PathLook& named = first_look_at(path);
-    if (!named.exists)
-        return -1;
+    FirstLook& first = first_look(path);
+    if (first.stream)
+        return *first.stream;
+    first.stream = -1;
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open_file {};
-        if (fstat(stream, &open_file) == 0 && same_file(open_file, named.status))
-            return stream;
+        if (first.look.exists && fstat(stream, &open_file) == 0 && same_file(open_file, first.look.status)) {
+            first.stream = stream;
+            break;
+        }
     }
-    return -1;
+    return *first.stream;
 }
 
 bool output_is_file(const std::string& output_path, const std::string& path)

@@ -53,7 +53,7 @@ const PathLook& first_look_at(const std::string& path);
 
 // The standard stream, STDOUT_FILENO or STDERR_FILENO, that is open on the file path
 // names (the same device and inode, so also the same pipe); standard output first. -1
-// when path names neither, or names nothing.
+// when path names neither, or names nothing. Decided once, at the first look.
 int standard_stream_named_by(const std::string& path);
 
 // Whether output_path names the file that path names (the same device and inode, so
