@@ -26,6 +26,10 @@ constexpr std::array kMessages = {
     MessageText{Message::kTapeIsObjectModule,
                 "ERROR: Papertape %s is an object module, not an absolute-loader tape; link it with LINK /LDA first",
                 nullptr, "P"},
+    MessageText{Message::kLooksLikeListing, "; it looks like a listing: give it with -ml", nullptr, ""},
+    MessageText{Message::kLooksLikeTape, "; it looks like a paper tape: give it with -pt", nullptr, ""},
+    MessageText{Message::kLooksLikeObjectModule,
+                "; it looks like an object module: link it with LINK /LDA, then give the tape with -pt", nullptr, ""},
 
     MessageText{Message::kDuplicateInput, "Duplicate input file, need either macro11listing or papertape", nullptr,
                 ""},

@@ -18,6 +18,10 @@ enum class Message {
     kTapeEndsInsideBlock,
     kTapeHoldsNoBlock,
     kTapeIsObjectModule,
+    // Behind kNoListingLine or kTapeHoldsNoBlock: what the file looks like instead.
+    kLooksLikeListing,
+    kLooksLikeTape,
+    kLooksLikeObjectModule,
     // The conversion errors the driver raises, printed in its "ERROR:" block.
     kDuplicateInput,
     kNoInput,

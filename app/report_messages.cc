@@ -6,6 +6,22 @@
 
 namespace {
 
+// What a file that is not the kind of input it was given as looks like, behind the error.
+std::string look_text(InputLook look)
+{
+    switch (look) {
+    case InputLook::kListing:
+        return message_text(Message::kLooksLikeListing);
+    case InputLook::kTape:
+        return message_text(Message::kLooksLikeTape);
+    case InputLook::kObjectModule:
+        return message_text(Message::kLooksLikeObjectModule);
+    case InputLook::kNothing:
+        break;
+    }
+    return {};
+}
+
 std::string listing_error_text(const char* path, const ListingReport& report)
 {
     switch (report.error) {
@@ -14,7 +30,7 @@ std::string listing_error_text(const char* path, const ListingReport& report)
     case ListingReport::Error::kCannotRead:
         return message_text(Message::kCannotReadFile, path, std::strerror(report.system_error));
     case ListingReport::Error::kNoNumberedLine:
-        return message_text(Message::kNoListingLine, path);
+        return message_text(Message::kNoListingLine, path) + look_text(report.looks_like);
     case ListingReport::Error::kNone:
         break;
     }
@@ -33,7 +49,7 @@ std::string tape_error_text(const char* path, const TapeReport& report)
     case TapeReport::Error::kEndsInsideBlock:
         return message_text(Message::kTapeEndsInsideBlock, report.cut_block_offset);
     case TapeReport::Error::kNoBlock:
-        return message_text(Message::kTapeHoldsNoBlock, path);
+        return message_text(Message::kTapeHoldsNoBlock, path) + look_text(report.looks_like);
     case TapeReport::Error::kObjectModule:
         return message_text(Message::kTapeIsObjectModule, path);
     case TapeReport::Error::kMisSizedBlock: // each block was told as it was read

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "image/listing_line.h"
 #include "image/listing_pieces.h"
@@ -62,6 +63,37 @@ ReadResult read_listing(int fd, ListingReader& reader)
 
 } // namespace
 
+namespace {
+
+InputLook look_at_listing_start(int fd)
+{
+    ListingPieces pieces(fd);
+    ListingScanner scanner;
+    ScannedLine line;
+    std::string_view text;
+    for (unsigned lines = 0; lines < kInputLookLines && pieces.next(text) == ListingPieces::Result::kPiece; ++lines) {
+        scanner.scan(text, line);
+        if (line.kind == ScannedLine::Kind::kSymbolTable)
+            break;
+        if (line.kind == ScannedLine::Kind::kCodeLine && line.field_count != 0)
+            return InputLook::kListing;
+    }
+    return InputLook::kNothing;
+}
+
+} // namespace
+
+InputLook look_as_listing(int fd)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return InputLook::kNothing;
+    try {
+        return look_at_listing_start(fd);
+    } catch (const std::bad_alloc&) {
+        return InputLook::kNothing; // the error it would add to is said all the same
+    }
+}
+
 ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolTable* symbols)
 {
     ListingReport report;
@@ -82,6 +114,7 @@ ListingReport MemoryImage::load_macro11_listing(const std::string& path, SymbolT
         return report;
     case ReadResult::kNoNumberedLine:
         report.error = ListingReport::Error::kNoNumberedLine;
+        report.looks_like = look_as_tape(file.get());
         return report;
     case ReadResult::kRead:
         break;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "image/input_look.h"
+
 // What loading a MACRO-11 listing found: whether it failed and why, and what the listing
 // cannot tell for sure, for the warnings. The loader prints nothing; the driver says it.
 struct ListingReport {
@@ -16,6 +18,7 @@ struct ListingReport {
 
     Error error = Error::kNone;
     int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
+    InputLook looks_like = InputLook::kNothing; // kNoNumberedLine: what the file is instead
     // As the listing reader counts them; a first address or line is meaningful only when
     // its count is not 0.
     std::size_t overwritten_words = 0;

@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "image/memory_image.h"
 #include "image/papertape_reader.h"
@@ -39,6 +42,43 @@ void judge_whole_tape(const PapertapeBlocks& blocks, TapeReport& report)
 }
 
 } // namespace
+
+namespace {
+
+InputLook look_at_tape_start(std::span<const std::uint8_t> start, bool whole_file)
+{
+    // A scratch image: the bytes are read as a tape would be, and nothing of them is kept.
+    MemoryImage scratch;
+    PapertapeReader reader(scratch, nullptr);
+    if (!reader.feed(start))
+        return InputLook::kNothing;
+    const PapertapeBlocks& blocks = reader.blocks();
+    if (!blocks.holds_any())
+        return InputLook::kNothing;
+    if (blocks.look_like_object_module())
+        return InputLook::kObjectModule;
+    // Read whole, the file must end as a tape does; read in part, it may be cut anywhere.
+    TapeReport verdict;
+    if (whole_file && reader.end_of_tape(verdict) != TapeReport::Error::kNone)
+        return InputLook::kNothing;
+    return InputLook::kTape;
+}
+
+} // namespace
+
+InputLook look_as_tape(int fd)
+{
+    std::uint8_t start[kInputLookBytes];
+    const ssize_t got = ::pread(fd, start, sizeof start, 0);
+    if (got <= 0)
+        return InputLook::kNothing;
+    const auto size = static_cast<std::size_t>(got);
+    try {
+        return look_at_tape_start(std::span<const std::uint8_t>(start, size), size < sizeof start);
+    } catch (const std::bad_alloc&) {
+        return InputLook::kNothing; // the error it would add to is said all the same
+    }
+}
 
 TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* symbols,
                                        const MisSizedBlockSink& mis_sized)
@@ -84,5 +124,7 @@ TapeReport MemoryImage::load_papertape(const std::string& path, SymbolTable* sym
     report.error = reader.end_of_tape(report);
     if (report.loaded())
         judge_whole_tape(reader.blocks(), report);
+    if (report.error == TapeReport::Error::kNoBlock)
+        report.looks_like = look_as_listing(fileno(file.get()));
     return report;
 }

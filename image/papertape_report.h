@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "image/input_look.h"
+
 // A block whose byte count is too small for its header. The tape is read on, so that
 // every such block is reported, and rejected at its end.
 struct MisSizedBlock {
@@ -32,6 +34,7 @@ struct TapeReport {
 
     Error error = Error::kNone;
     int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
+    InputLook looks_like = InputLook::kNothing; // kNoBlock: what the file is instead
     std::uint8_t checksum_sum = 0;
     std::uint64_t cut_block_offset = 0;
     // A tape that loads: it lacks an end block, or holds blocks after one (the first at

@@ -131,3 +131,31 @@ TEST(ReportMessages, RefusedIdentifiersSayWhy)
     }
     EXPECT_EQ(reasons.size(), 6U);
 }
+
+// A file given the wrong option is named for what it looks like, behind today's text.
+TEST(ReportMessages, TheWrongKindOfInputSaysWhatItLooksLike)
+{
+    const std::string no_line = "ERROR: File p holds no line of a MACRO-11 listing";
+    const struct {
+        InputLook look;
+        std::string text;
+    } listings[] = {
+        {InputLook::kNothing, no_line},
+        {InputLook::kTape, no_line + "; it looks like a paper tape: give it with -pt"},
+        {InputLook::kObjectModule,
+         no_line + "; it looks like an object module: link it with LINK /LDA, then give the tape with -pt"},
+    };
+    for (const auto& c : listings) {
+        ListingReport report;
+        report.error = ListingReport::Error::kNoNumberedLine;
+        report.looks_like = c.look;
+        EXPECT_EQ(listing_report_text("p", report), c.text);
+    }
+
+    TapeReport tape;
+    tape.error = TapeReport::Error::kNoBlock;
+    tape.looks_like = InputLook::kListing;
+    EXPECT_EQ(tape_report_text("p", tape),
+              "ERROR: Papertape p holds no block of the absolute-loader format; it looks like a listing: give it "
+              "with -ml");
+}

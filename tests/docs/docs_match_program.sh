@@ -157,6 +157,12 @@ case_ 1 "ERROR: Papertape Checksum error chksum = <X>" "X=09" -pt badend.ptap $o
 case_ 1 "ERROR: Skipping mis-sized block with addr = " "" -pt short.ptap $out
 case_ 1 "ERROR: Papertape ends inside the block at file offset <N>" "N=8" -pt cut_inside.ptap $out
 case_ 1 "ERROR: Papertape <P> holds no block of the absolute-loader format" "P=empty.ptap" -pt empty.ptap $out
+case_ 1 "ERROR: Papertape <P> holds no block of the absolute-loader format; it looks like a listing: give it with -ml" \
+    "P=hello.lst" -pt hello.lst $out
+case_ 1 "ERROR: File <P> holds no line of a MACRO-11 listing; it looks like a paper tape: give it with -pt" \
+    "P=hello.ptap" -ml hello.ptap $out
+case_ 1 "ERROR: File <P> holds no line of a MACRO-11 listing; it looks like an object module: link it with LINK /LDA, then give the tape with -pt" \
+    "P=module.obj" -ml module.obj $out
 case_ 1 "ERROR: Papertape <P> is an object module, not an absolute-loader tape; link it with LINK /LDA first" \
     "P=module.obj" -pt module.obj $out
 case_ 1 "Can not find entry address label \"<L>\" in listing <P>." "L=begin P=hello.lst" \

@@ -1,0 +1,1 @@
+../hello_listing/expected.c
