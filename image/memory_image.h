@@ -78,8 +78,11 @@ private:
     void mark_valid(std::size_t index)
     {
         const std::size_t word = index / kFlagsPerWord;
-        cells_->valid[word] |= flag_bit(index);
-        cells_->used_words[word / kFlagsPerWord] |= flag_bit(word);
+        FlagWord& flags = cells_->valid[word];
+        // Stores mostly follow each other within a flag word: its mark is set once.
+        if (flags == 0)
+            cells_->used_words[word / kFlagsPerWord] |= flag_bit(word);
+        flags |= flag_bit(index);
     }
     // Marks the cells from first up to end.
     void mark_valid_range(std::size_t first, std::size_t end);
