@@ -1,6 +1,5 @@
 #include "image/listing_line.h"
 
-#include <climits>
 
 namespace listing_line {
 
@@ -17,10 +16,6 @@ std::size_t skip(std::string_view line, std::size_t pos, Test in_class)
         ++pos;
     return pos;
 }
-
-// The magnitudes that strtol sets apart: a positive value beyond LONG_MAX is a range error,
-// and so is a negative one beyond kLimit.
-constexpr unsigned long long kLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
 
 } // namespace
 
@@ -118,30 +113,6 @@ std::optional<OperandLine> operand_line(std::string_view line, const LineStart& 
     for (std::size_t i = digits; i < end; ++i)
         operand.value = operand.value * 8 + (line[i] - '0');
     return operand;
-}
-
-OctalNumber read_octal(std::string_view line, std::size_t pos)
-{
-    std::size_t at = skip(line, pos, is_space);
-    bool negative = false;
-    if (at < line.size() && (line[at] == '+' || line[at] == '-')) {
-        negative = line[at] == '-';
-        ++at;
-    }
-    const std::size_t digits = at;
-    // Saturated beyond every long: no digit can bring it back below kLimit.
-    unsigned long long magnitude = 0;
-    for (; at < line.size() && is_octal_digit(line[at]); ++at)
-        magnitude = magnitude > kLimit / 8 ? kLimit + 1 : magnitude * 8 + static_cast<unsigned>(line[at] - '0');
-    if (at == digits)
-        return {};
-    OctalNumber number;
-    number.width = at - pos;
-    if (negative)
-        number.value = magnitude >= kLimit ? LONG_MIN : -static_cast<long>(magnitude);
-    else
-        number.value = magnitude > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX : static_cast<long>(magnitude);
-    return number;
 }
 
 std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t& run_end)

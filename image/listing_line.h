@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -9,10 +10,9 @@
 
 // The shapes of single MACRO-11 listing lines, as the listing scanner tells them apart.
 // Lines are byte strings; bytes above 127 are never blanks, digits or letters. Lines are
-// read as they stand: a tab widens to the next tab stop only where a column is counted,
-// which is in front of the data column and up to a line's first number; behind it a tab is
-// white space like a blank, except that DEC's layouts follow a location by a tab and a
-// value by a blank (see ListingScanner).
+// read as they stand: a tab widens to the next tab stop where a column is counted, which is
+// in front of the data column and up to the end of the field columns; DEC's layouts follow a
+// location by a tab and a value by a blank (see ListingScanner).
 namespace listing_line {
 
 // Tab stops of the listings, every 8 columns.
@@ -136,47 +136,27 @@ struct OperandLine {
 // data_column, where the line number of a code line ends.
 std::optional<OperandLine> operand_line(std::string_view line, const LineStart& start, std::size_t data_column);
 
-// An octal number read the way strtol(text, &end, 8) reads it: white space, an optional
-// sign, the digits 0-7. width is the count of characters taken, 0 when no digit followed.
-// A value beyond the range of long saturates as strtol's does.
+// An octal number of a code line, where no white space stands: as the C library's base-8
+// conversion reads it, but with no sign, and read only as far as a field needs. width is
+// the count of digits taken, 0 when there is none; a run longer than kWordDigits + 1 digits
+// gets a width beyond those, and no meaningful value.
 struct OctalNumber {
     std::size_t width = 0;
     long value = 0;
 };
-OctalNumber read_octal(std::string_view line, std::size_t pos);
-
-// A field of a code line, at pos where no white space stands, as read_octal reads it as far
-// as a field needs, but with no sign: the value and the width of up to kWordDigits + 1
-// digits; a longer run of digits gets a width beyond those, and no meaningful value.
 // Inline: it runs for every field of a listing.
 inline OctalNumber read_field(std::string_view line, std::size_t pos)
 {
     constexpr std::size_t kMostDigits = kWordDigits + 2;
-    if (pos >= line.size())
-        return {};
-    const std::size_t at = pos;
-    // The digits, counted up to kMostDigits: a loop of a fixed count where the line holds
-    // them all, which compilers unroll.
-    const char* const digits = line.data() + at;
-    const std::size_t room = line.size() - at;
+    const std::size_t most = pos < line.size() ? std::min(line.size() - pos, kMostDigits) : 0;
     std::size_t count = 0;
     unsigned long value = 0;
-    const auto take = [&](std::size_t k) {
-        const unsigned digit = static_cast<unsigned char>(digits[k]) - unsigned{'0'};
+    for (; count < most; ++count) {
+        const unsigned digit = static_cast<unsigned char>(line[pos + count]) - unsigned{'0'};
         if (digit > 7)
-            return false;
+            break;
         value = value * 8 + digit;
-        return true;
-    };
-    if (room >= kMostDigits) {
-        while (count < kMostDigits && take(count))
-            ++count;
-    } else {
-        while (count < room && take(count))
-            ++count;
     }
-    if (count == 0)
-        return {};
     return {count, static_cast<long>(value)};
 }
 
@@ -201,11 +181,6 @@ constexpr std::size_t symbol_chars_end(std::string_view line, std::size_t pos)
 // ("NAME:" or "NAME::", NAME with '_' too). run_end receives the end of the symbol's name
 // that begins there.
 std::size_t statement_start(std::string_view line, std::size_t pos, std::size_t& run_end);
-inline std::size_t statement_start(std::string_view line, std::size_t pos)
-{
-    std::size_t run_end = 0;
-    return statement_start(line, pos, run_end);
-}
 
 // What a statement does besides giving code, as far as reading a listing needs it.
 struct StatementEffects {
@@ -239,9 +214,5 @@ struct StatementEffects {
 // The effects of the statement that begins at pos (see statement_start), whose name (see
 // symbol_chars_end) ends at name_end. Names are read in any case.
 StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end);
-inline StatementEffects statement_effects(std::string_view line, std::size_t pos)
-{
-    return statement_effects(line, pos, symbol_chars_end(line, pos));
-}
 
 } // namespace listing_line

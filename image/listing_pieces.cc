@@ -53,7 +53,11 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
     for (;;) {
         const char* const begin = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
-        const auto* const line_feed = static_cast<const char*>(std::memchr(begin, '\n', std::min(available, kPieceLimit)));
+        // The bytes searched before, for a piece a read cut, hold no line feed.
+        const std::size_t window = std::min(available, kPieceLimit);
+        const auto* const line_feed =
+            window > searched_ ? static_cast<const char*>(std::memchr(begin + searched_, '\n', window - searched_))
+                               : nullptr;
         std::size_t size = 0;
         if (line_feed != nullptr) {
             size = static_cast<std::size_t>(line_feed - begin) + 1;
@@ -72,6 +76,7 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
                 at_end_ = true;
                 return Result::kPiece;
             }
+            searched_ = available;
             if (!refill() && failed_)
                 return Result::kFailed; // the start of a piece is lost with the rest
             continue;
@@ -81,6 +86,7 @@ ListingPieces::Result ListingPieces::next(std::string_view& text)
         if (line_feed != nullptr)
             ++line_feeds_;
         begin_ += size;
+        searched_ = 0;
         if (nul_ < begin_)
             nul_ = first_nul(begin_);
         return Result::kPiece;

@@ -65,7 +65,7 @@ void ListingReader::read(const ScannedLine& line, std::size_t file_line)
     case ScannedLine::Kind::kValue:
         if (line.effects.ends_program)
             note_listed_end(line.value, line.mark);
-        read_value_line(line);
+        read_line_without_location(line);
         break;
     case ScannedLine::Kind::kUnlocatedWords:
         unlocated_words_ += line.field_count;
@@ -202,7 +202,7 @@ void ListingReader::note_between(const ScannedLine& line)
 // an assignment): the labels get the location, and the line is a value line otherwise.
 void ListingReader::read_value_behind_location(const ScannedLine& line)
 {
-    if (line.effects.ends_program)
+    if (line.effects.ends_program && line.listed_value)
         note_listed_end(line.listed_value->value, line.listed_value->mark);
     if (symbols_ != nullptr) {
         if (!pending_label_.empty())
@@ -214,20 +214,13 @@ void ListingReader::read_value_behind_location(const ScannedLine& line)
     note_between(line);
 }
 
-// A value is listed where a location would stand, but the instruction before it stays
-// open: its operand words the listing lacks are counted at the next location.
-void ListingReader::read_value_line(const ScannedLine& line)
-{
-    if (line.label)
-        pending_label_.assign(*line.label); // waits for the next line that has a location
-    note_between(line);
-}
-
-// So does a line without location; operand lines behind it continue no instruction.
+// A line that lists a value where a location would stand, or has no location: the
+// instruction before it stays open, its operand words the listing lacks counted at the next
+// location, and its label waits for the next line that has one.
 void ListingReader::read_line_without_location(const ScannedLine& line)
 {
     if (line.label)
-        pending_label_.assign(*line.label); // waits for the next line that has a location
+        pending_label_.assign(*line.label);
     note_between(line);
 }
 

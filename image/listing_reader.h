@@ -83,7 +83,6 @@ private:
     void read_line_without_location(const ScannedLine& line);
     // Between two lines with locations, what a line without one does to the gap.
     void note_between(const ScannedLine& line);
-    void read_value_line(const ScannedLine& line);
     void read_value_behind_location(const ScannedLine& line);
     void read_statement(const ScannedLine& line);
     void note_listed_end(std::int32_t value, char mark);

@@ -12,14 +12,20 @@ bool continues_local_label(char c) { return c == '$' || c == '8' || c == '9'; }
 
 std::uint16_t low_word(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value)); }
 
+// Where the source text begins, in columns behind the location: behind the three field
+// columns of DEC's wide layout and the cross-assembler's (at 32 in DEC's, 31 in the
+// cross-assembler's, whose last field may begin at 27), behind the teletype layout's one.
+constexpr std::size_t kSourceBehindFields = 31;
+constexpr std::size_t kTeletypeSource = 2 * kTabWidth;
+
 // Reads the word and byte fields from place on, which stand only in the field columns:
 // those that begin in front of column_limit. Returns where the fields end, and through
 // no_number whether no number at all could be read there (so a label may follow).
 Place read_fields(std::string_view line, Place place, std::size_t column_limit, ScannedLine& code,
                   bool& no_number)
 {
-    // Kept apart from code while the fields are read: a store of a field's mark could be a
-    // store into anything, for all the compiler knows.
+    // The index and the instruction kept apart from code while the fields are read: a store
+    // of a field's mark could be a store into anything, for all the compiler knows.
     std::uint16_t index = 0;
     std::uint16_t instruction = ScannedLine::kNoInstruction;
     std::size_t width = 0;
@@ -85,7 +91,11 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
     // data directives, comments and continuation lines carry data only.
     if (code.kind != ScannedLine::Kind::kCodeLine || code.instruction == ScannedLine::kNoInstruction)
         return;
-    const bool instruction_statement = statement < line.size() && line[statement] != '.' && line[statement] != ';';
+    // A statement that begins as an expression does (377, -12, <A+B>, 'A, "AB, ^O17) is an
+    // implied .WORD: data too.
+    constexpr std::string_view kNoInstruction = ".;+-<'\"^";
+    const bool instruction_statement = statement < line.size() && !is_decimal_digit(line[statement]) &&
+                                       kNoInstruction.find(line[statement]) == std::string_view::npos;
     if (instruction_statement)
         code.operands = operand_words(code.fields[code.instruction].value);
 }
@@ -177,8 +187,11 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
     const LineStart start = line_start(line, error_letters);
 
     if (const auto operand = operand_line(line, start, data_column_)) {
-        // No other layout puts an operand word on a line of its own, behind tabs.
-        teletype_ = teletype_ || line.substr(0, start.text).find('\t') != std::string_view::npos;
+        // No other layout puts an operand word on a line of its own, behind tabs, one tab
+        // stop behind the location column (at that column it is a word listed without its
+        // location).
+        teletype_ = teletype_ || (line.substr(0, start.text).find('\t') != std::string_view::npos &&
+                                  start.text_column == location_column() + kTabWidth);
         out.kind = ScannedLine::Kind::kOperandWord;
         out.value = low_word(operand->value);
         out.mark = operand->mark;
@@ -232,24 +245,22 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
                                  (line[behind] == ' ' || marked) &&
                                  (behind + 1 == line.size() || line[behind + 1] == '\t');
     // The fields stand in three columns behind the first number, one in the teletype layout;
-    // the source text begins behind them, even where it is a number.
-    const std::size_t field_columns = teletype_ && laid_out_with_tabs ? 2 * kTabWidth : 4 * kTabWidth;
+    // the source text begins behind them (31 columns behind the location in the
+    // cross-assembler's layout, 32 in DEC's, 16 in the teletype layout), even where it is a
+    // number.
+    const std::size_t fields_end = teletype_ && laid_out_with_tabs ? kTeletypeSource : kSourceBehindFields;
     const Place fields_from{marked ? behind + 1 : behind, first.column + kWordDigits + (marked ? 1 : 0)};
     bool no_number = false;
-    const Place source = read_fields(line, fields_from, first.column + field_columns, code, no_number);
-    if (laid_out_with_tabs && code.field_count == 1 && source.column == first.column + 2 * kTabWidth &&
+    const Place source = read_fields(line, fields_from, first.column + fields_end, code, no_number);
+    if (laid_out_with_tabs && code.field_count == 1 && source.column == first.column + kTeletypeSource &&
         source.index < line.size() && !is_octal_digit(line[source.index]))
         teletype_ = true; // the source text right behind the one field
     read_source(line, source.index, no_number, code);
-    if (marked && !has_flag_column) {
-        // A value carrying a mark in the layout of blanks: the statement decides.
-        if (code.effects.lists_value || code.effects.tests_condition) {
-            take_as_value(line, behind, code);
-        } else {
-            drop_fields(code);
-            code.label.reset();
-            code.effects = {};
-        }
+    if (marked && !has_flag_column && !code.effects.lists_value && !code.effects.tests_condition) {
+        // A location with a mark, in the layout of blanks, and no value behind it: nothing
+        // behind the mark is a field or a label, but the statement still switches sections.
+        drop_fields(code);
+        code.label.reset();
         return;
     }
     settle_location(line, first, laid_out_with_tabs, has_flag_column, code);
@@ -270,7 +281,7 @@ void ListingScanner::settle_location(std::string_view line, Place first, bool la
     const bool location_and_tab = behind < line.size() && line[behind] == '\t';
     if (!location_and_tab && has_flag_column) {
         if (!effects.lists_value && !effects.tests_condition &&
-            first.column == (data_column_ / kTabWidth + 1) * kTabWidth) {
+            first.column == location_column()) {
             code.kind = ScannedLine::Kind::kUnlocatedWords;
             ++code.field_count; // the word where the location would stand
             return;
@@ -279,7 +290,7 @@ void ListingScanner::settle_location(std::string_view line, Place first, bool la
         return;
     }
     if (!location_and_tab && laid_out_with_tabs && behind == line.size() &&
-        first.column != (data_column_ / kTabWidth + 1) * kTabWidth) {
+        first.column != location_column()) {
         take_as_value(line, behind, code); // a value whose flag column the line's end took
         return;
     }

@@ -18,11 +18,12 @@ struct ListedField {
 };
 
 // What one line of a listing holds, as far as the line itself tells: the scanner fills it,
-// the reader stores it.
+// the reader stores it. Only the members of the line's kind are set; the others keep what an
+// earlier line left there.
 struct ScannedLine {
     static constexpr std::uint16_t kNoInstruction = UINT16_MAX;
-    // A field takes at least three characters of a line piece.
-    static constexpr std::size_t kMaxFields = ListingPieces::kPieceLimit / 3 + 1;
+    // The field columns hold no more: a byte field and its blank take four columns.
+    static constexpr std::size_t kMaxFields = 16;
 
     enum class Kind : std::uint8_t {
         kNothing,         // a line that gives nothing: blank, a page header, a title
@@ -93,13 +94,18 @@ public:
 private:
     // Scans the code line from data, where its data column lies.
     void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code);
+    // The column of DEC's location, a tab stop behind the data column.
+    std::size_t location_column() const
+    {
+        return (data_column_ / listing_line::kTabWidth + 1) * listing_line::kTabWidth;
+    }
     // Decides whether the first number of a code line, read as its location, is one.
     void settle_location(std::string_view line, listing_line::Place first, bool laid_out_with_tabs,
                          bool has_flag_column, ScannedLine& code) const;
 
     std::size_t data_column_ = 0; // 0 until the first code line fixes it
-    // DEC's teletype layout, known by its operand lines behind tabs or by a line laid out
-    // with tabs whose source text stands right behind its one field: one field column on
-    // the lines laid out with tabs, not three.
+    // DEC's teletype layout, known by its operand lines (behind tabs, a tab stop behind the
+    // location column) or by a line laid out with tabs whose source text stands right behind
+    // its one field: one field column on the lines laid out with tabs, not three.
     bool teletype_ = false;
 };

@@ -8,8 +8,6 @@
 // apostrophe; only the index word of a PC-relative operand is listed as its target address,
 // every other marked word is listed as the word itself.
 struct OperandWords {
-    static constexpr std::size_t kMaxWords = 2;
-
     std::size_t count = 0;
     unsigned pc_relative = 0; // bit i set: extension word i is a PC-relative index word
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -14,16 +12,14 @@ namespace {
 
 using namespace listing_line;
 
-TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
+// A field is read as the C library's base-8 conversion reads it where no white space or sign
+// stands in front, up to seven digits; a longer run is no field, and a sign is none.
+TEST(ListingLine, FieldsAreReadAsStrtolReadsThem)
 {
-    // Random texts from the characters that matter to a base-8 conversion, plus some that
-    // overflow a long; the width is what strtol consumed and the value what it returned.
     const std::string alphabet = " \t\v+-0123456789a'";
     std::mt19937 random(12345);
-    std::vector<std::string> texts = {"", "+", "-", "+-1", "- 1", "08", "0x10", "777777", "-077777",
-                                      std::string(30, '7'), "-" + std::string(30, '7'),
-                                      "1" + std::string(21, '0'), "-1" + std::string(21, '0'),
-                                      "77777777777777777777", "-1000000000000000000000"};
+    std::vector<std::string> texts = {"", "+", "-", "+1", "-1", "08", "0x10", "777777", "0777777", "01234567",
+                                      std::string(30, '7'), "1" + std::string(21, '0')};
     for (int i = 0; i < 20000; ++i) {
         std::string text;
         const int length = static_cast<int>(random() % 10);
@@ -34,29 +30,26 @@ TEST(ListingLine, OctalNumbersAreReadExactlyAsStrtolReadsThem)
     }
     for (const std::string& text : texts) {
         SCOPED_TRACE("text \"" + text + "\"");
+        const OctalNumber field = read_field(text, 0);
+        if (text.empty() || is_space(text.front()) || text.front() == '+' || text.front() == '-') {
+            ASSERT_EQ(field.width, 0u);
+            continue;
+        }
         char* end = nullptr;
-        errno = 0;
         const long expected = std::strtol(text.c_str(), &end, 8);
-        const OctalNumber number = read_octal(text, 0);
-        ASSERT_EQ(number.width, static_cast<std::size_t>(end - text.c_str()));
-        ASSERT_EQ(number.value, expected);
-        // A field, where no white space stands in front, reads alike up to seven digits and
-        // any longer run as no field; it has no sign.
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-            ASSERT_EQ(read_field(text, 0).width, 0u);
-        } else if (!text.empty() && !is_space(text.front())) {
-            const OctalNumber field = read_field(text, 0);
-            if (number.width <= kWordDigits + 1) {
-                ASSERT_EQ(field.width, number.width);
-                ASSERT_EQ(field.value, number.value);
-            } else {
-                ASSERT_GT(field.width, kWordDigits + 1);
-            }
+        const auto width = static_cast<std::size_t>(end - text.c_str());
+        if (width <= kWordDigits + 1) {
+            ASSERT_EQ(field.width, width);
+            ASSERT_EQ(field.value, expected);
+        } else {
+            ASSERT_GT(field.width, kWordDigits + 1);
         }
     }
     // Reading starts at the given position.
-    EXPECT_EQ(read_octal("001000 012700", 7).width, 6u);
-    EXPECT_EQ(read_octal("001000 012700", 7).value, 012700);
+    EXPECT_EQ(read_field("001000 012700", 7).width, 6u);
+    EXPECT_EQ(read_field("001000 012700", 7).value, 012700);
+    EXPECT_EQ(read_field("001000", 6).width, 0u);
+    EXPECT_EQ(read_field("001000", 9).width, 0u);
 }
 
 TEST(ListingLine, TrailingWhiteSpaceIsDropped)
