@@ -19,7 +19,8 @@ public:
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
-    void report(const char* format, ...);
+    void
+    report(const char* format, ...);
     // Writes text to standard output as it is (the help block of an option after a scan
     // error), taking note of a failed write.
     void write_to_standard_output(std::string_view text);

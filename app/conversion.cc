@@ -16,13 +16,13 @@ namespace {
 
 // What differs between the kinds of input: one row each.
 struct InputKindRules {
-    InputOption option;          // the option that names the file
+    InputOption option; // the option that names the file
     // Loads the input into the image and prints the loader's reason or warnings; false
     // when the load failed. Sets listed_start where the input names a start of its own
     // that the entry address does not take.
     bool (*load)(CodeImage& image, std::optional<std::int32_t>& listed_start);
-    Message load_failed;         // raised with the path when the load fails
-    Message nothing_loaded;      // warned with the path; the file is written all the same
+    Message load_failed;            // raised with the path when the load fails
+    Message nothing_loaded;         // warned with the path; the file is written all the same
     const char* success_line_start; // then "<input> to C source file <output>.\n"
     SettledEntry (*entry_address)(const EntryRequest&, const SymbolTable&, const std::string& input_path);
     // The labels are wanted only to find the entry label asked for, so only its spellings
@@ -42,9 +42,10 @@ bool load_listing(CodeImage& image, std::optional<std::int32_t>& listed_start)
 bool load_papertape(CodeImage& image, std::optional<std::int32_t>&)
 {
     // Each mis-sized block is said as the tape is read, before the verdict on the tape.
-    const TapeReport report = image.memory.load_papertape(
-        image.input_file_name, &image.symbols,
-        [](const MisSizedBlock& block) { print_on_standard_error(mis_sized_block_text(block)); });
+    const TapeReport report =
+        image.memory.load_papertape(image.input_file_name, &image.symbols, [](const MisSizedBlock& block) {
+            print_on_standard_error(mis_sized_block_text(block));
+        });
     print_on_standard_error(tape_report_text(image.input_file_name, report));
     return report.loaded();
 }

@@ -28,8 +28,8 @@ int ConverterApp::run(int argc, char** argv)
         console_.report("%s - converts DEC PDP11 MACRO11 listing file into C structs\n"
                         "Target platform is %s, data marked with %s\n"
                         "Contact: %s\n",
-                        argc > 0 && argv[0] != nullptr ? argv[0] : "", CodeImage::kPlatform,
-                        CodeImage::kDataAttribute, RECMINT_CONTACT);
+                        argc > 0 && argv[0] != nullptr ? argv[0] : "", CodeImage::kPlatform, CodeImage::kDataAttribute,
+                        RECMINT_CONTACT);
 
         parse_command_line(argc, argv);
 

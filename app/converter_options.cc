@@ -13,12 +13,10 @@ void define_converter_options(OptionParser& parser)
                              input.example_argument, input.example_info, "", "");
     }
     parser.define_option("cs", "csourcefile", "outputfile", "", "", "Name of the resulting C-source file",
-                         "pdp11data.inc", "generates C structs in stub, to be #included by application", "",
-                         "");
+                         "pdp11data.inc", "generates C structs in stub, to be #included by application", "", "");
     parser.define_option("cid", "crecordlistidentifier", "identifier", "", "",
                          "Name for the main record list of produced C-structs", "basicCode",
-                         "generates Pdp11DataRecordList basicCode = {  0001000,  3, &record1, &records,...}",
-                         "", "");
+                         "generates Pdp11DataRecordList basicCode = {  0001000,  3, &record1, &records,...}", "", "");
     parser.define_option("ea", "entryaddress", "address", "", "",
                          "MACRO11-label or octal address to mark as execution start address", "start",
                          "Specify this label in MACRO11 file, must be numerical for papertape", "", "");

@@ -10,7 +10,7 @@ class SymbolTable;
 // What the command line says of the entry address: a label, or a number (1 for none, as
 // everywhere), or both when several -ea options were given.
 struct EntryRequest {
-    std::string label;  // empty when no -ea text was a label
+    std::string label; // empty when no -ea text was a label
     std::int32_t number = kNoEntryAddress;
     bool given = false; // some -ea was given, -ea 1 ("none") too
 };

@@ -13,8 +13,7 @@ bool is_odd(std::int32_t address) { return (address & 1) != 0; }
 // transfer address is its usual way of saying "do not start", and is left alone.
 bool is_odd_address_asked_for(const SettledEntry& entry)
 {
-    return entry.source == EntrySource::CommandLine && is_odd(entry.address) &&
-           entry.address != kNoEntryAddress;
+    return entry.source == EntrySource::CommandLine && is_odd(entry.address) && entry.address != kNoEntryAddress;
 }
 
 // An even address where the generated file holds no word: nothing was loaded there, or it

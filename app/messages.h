@@ -65,13 +65,13 @@ enum class Message {
 // A message's printf formats, each with its line end where the message has one. A
 // message with a count has a form for one and a form for any other count; the count is
 // its first N. The form for one takes the same arguments, or all but the count where it
-// writes the count as 1 in its text (its caller then leaves the count out). placeholders names each conversion of the formats in turn, as the README
-// and the man page write it: P a path, X a value, L a label, N a number, A an address,
+// writes the count as 1 in its text (its caller then leaves the count out). placeholders names each conversion of the
+// formats in turn, as the README and the man page write it: P a path, X a value, L a label, N a number, A an address,
 // E the system's reason for a failed call.
 struct MessageText {
     Message id;
     const char* singular;
-    const char* plural; // nullptr for a message without a count
+    const char* plural;       // nullptr for a message without a count
     const char* placeholders; // blank-separated, one per conversion
 };
 

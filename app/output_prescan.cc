@@ -14,7 +14,8 @@ bool output_is_standard_output(int argc, const char* const* argv)
     scan.reset();
     define_converter_options(scan);
     std::string output_path;
-    for (std::int32_t result = scan.parse_first(argc, argv); result == OptionParser::kSucceeded; result = scan.parse_next()) {
+    for (std::int32_t result = scan.parse_first(argc, argv); result == OptionParser::kSucceeded;
+         result = scan.parse_next()) {
         std::string value;
         if (scan.is_option("csourcefile") && scan.get_argument("outputfile", value) == OptionParser::kSucceeded)
             output_path = value;

@@ -26,8 +26,12 @@ constexpr const char* kListingBytes = "1000000";
 std::string tape_block(unsigned address, std::string_view data)
 {
     const unsigned count = 6 + static_cast<unsigned>(data.size());
-    std::string block = {'\1', '\0', static_cast<char>(count & 0xff), static_cast<char>(count >> 8),
-                         static_cast<char>(address & 0xff), static_cast<char>(address >> 8)};
+    std::string block = {'\1',
+                         '\0',
+                         static_cast<char>(count & 0xff),
+                         static_cast<char>(count >> 8),
+                         static_cast<char>(address & 0xff),
+                         static_cast<char>(address >> 8)};
     block += data;
     unsigned sum = 0;
     for (const char c : block)

@@ -65,10 +65,8 @@ int main(int argc, char** argv)
         return 1;
 
     const BenchmarkInputs inputs;
-    benchmark::RegisterBenchmark("load_papertape/full_range", load, load_tape,
-                                 inputs.full_range_tape());
-    benchmark::RegisterBenchmark("load_papertape/every_other_word", load, load_tape,
-                                 inputs.every_other_word_tape());
+    benchmark::RegisterBenchmark("load_papertape/full_range", load, load_tape, inputs.full_range_tape());
+    benchmark::RegisterBenchmark("load_papertape/every_other_word", load, load_tape, inputs.every_other_word_tape());
     for (const char* layout : BenchmarkInputs::kListingLayouts)
         benchmark::RegisterBenchmark((std::string("load_macro11_listing/") + layout).c_str(), load, load_listing,
                                      inputs.listing(layout));

@@ -76,8 +76,7 @@ int main(int argc, char** argv)
     timespec end{};
     clock_gettime(CLOCK_MONOTONIC, &end);
 
-    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                              : kSignalStatusBase + WTERMSIG(wait_status);
+    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : kSignalStatusBase + WTERMSIG(wait_status);
     std::printf("%d %lld %ld\n", status, nanoseconds_between(start, end), usage.ru_maxrss);
     return 0;
 }

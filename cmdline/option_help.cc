@@ -11,8 +11,8 @@ namespace {
 
 // Appends an example line: its label, the option as the example writes it, then the
 // arguments and the explanation, both indented four columns deeper than the block.
-void append_example(WrappedTextWriter& writer, std::string_view label, std::string_view prefix,
-                    std::string_view name, std::string_view arguments, std::string_view explanation)
+void append_example(WrappedTextWriter& writer, std::string_view label, std::string_view prefix, std::string_view name,
+                    std::string_view arguments, std::string_view explanation)
 {
     writer.append(label, true);
     if (!name.empty()) {
@@ -79,11 +79,11 @@ void OptionParser::write_option_help(const OptionDefinition& definition, std::st
     }
     // An example without arguments is left out together with its explanation.
     if (!definition.simple_example_arguments.empty())
-        append_example(writer, "Simple example:  ", "-", definition.short_name,
-                       definition.simple_example_arguments, definition.simple_example_info);
+        append_example(writer, "Simple example:  ", "-", definition.short_name, definition.simple_example_arguments,
+                       definition.simple_example_info);
     if (!definition.complex_example_arguments.empty())
-        append_example(writer, "Complex example:  ", "--", definition.long_name,
-                       definition.complex_example_arguments, definition.complex_example_info);
+        append_example(writer, "Complex example:  ", "--", definition.long_name, definition.complex_example_arguments,
+                       definition.complex_example_info);
     writer.finish();
 }
 

@@ -31,8 +31,7 @@ void OptionParser::reset()
 }
 
 OptionDefinition& OptionParser::define_option(std::string_view short_name, std::string_view long_name,
-                                              std::string_view argument_names,
-                                              std::string_view optional_argument_names,
+                                              std::string_view argument_names, std::string_view optional_argument_names,
                                               std::string_view default_value, std::string_view info,
                                               std::string_view simple_example_arguments,
                                               std::string_view simple_example_info,
@@ -63,8 +62,8 @@ OptionDefinition& OptionParser::define_option(std::string_view short_name, std::
     definition.argument_names = split_pieces(argument_names, ',');
     definition.min_arguments = static_cast<std::int32_t>(definition.argument_names.size());
     definition.optional_argument_names = split_pieces(optional_argument_names, ',');
-    definition.max_arguments = definition.min_arguments
-        + static_cast<std::int32_t>(definition.optional_argument_names.size());
+    definition.max_arguments =
+        definition.min_arguments + static_cast<std::int32_t>(definition.optional_argument_names.size());
     return definition;
 }
 
@@ -152,8 +151,7 @@ std::int32_t OptionParser::parse_next()
         ++next_token_index;
 
         std::int32_t run_end = next_token_index;
-        while (run_end < token_count
-               && option_name(tokens[static_cast<std::size_t>(run_end)]).empty())
+        while (run_end < token_count && option_name(tokens[static_cast<std::size_t>(run_end)]).empty())
             ++run_end;
         if (run_end < token_count)
             to_take = static_cast<std::size_t>(run_end - next_token_index);

@@ -14,11 +14,11 @@ class OptionParser {
 public:
     // Result codes of parse_first, parse_next and get_argument: positive when the step
     // succeeded, 0 when there was nothing to take, negative for an error (see error_text).
-    static constexpr std::int32_t kSucceeded = 1;           // an entry was scanned, or a value fetched
-    static constexpr std::int32_t kNothingLeft = 0;         // the command line is used up, or no value given
-    static constexpr std::int32_t kUndefinedOption = -1;    // no option of that name, or no current entry
-    static constexpr std::int32_t kTooFewArguments = -2;    // fewer values than the entry's mandatory names
-    static constexpr std::int32_t kTooManyArguments = -3;   // more values than the entry takes
+    static constexpr std::int32_t kSucceeded = 1;            // an entry was scanned, or a value fetched
+    static constexpr std::int32_t kNothingLeft = 0;          // the command line is used up, or no value given
+    static constexpr std::int32_t kUndefinedOption = -1;     // no option of that name, or no current entry
+    static constexpr std::int32_t kTooFewArguments = -2;     // fewer values than the entry's mandatory names
+    static constexpr std::int32_t kTooManyArguments = -3;    // more values than the entry takes
     static constexpr std::int32_t kUnknownArgumentName = -4; // get_argument asked for a name the entry lacks
 
     // Drops the definitions, the values and the last error; switches case-insensitive matching on.
@@ -30,8 +30,7 @@ public:
                                     std::string_view argument_names, std::string_view optional_argument_names,
                                     std::string_view default_value, std::string_view info,
                                     std::string_view simple_example_arguments, std::string_view simple_example_info,
-                                    std::string_view complex_example_arguments,
-                                    std::string_view complex_example_info);
+                                    std::string_view complex_example_arguments, std::string_view complex_example_info);
     // Compares two names up to their first zero byte, ignoring ASCII case when ignore_case is set.
     bool names_equal(std::string_view a, std::string_view b) const;
 
@@ -56,18 +55,18 @@ public:
     // Appends the usage line, the help block of every entry and the case rule of names.
     void print_help(std::string& out, const std::string& program_name) const;
 
-    OptionDefinition non_option_group;         // the group of plain words, defined or not
-    std::vector<OptionDefinition> options;     // the defined options, in order of definition
+    OptionDefinition non_option_group;                // the group of plain words, defined or not
+    std::vector<OptionDefinition> options;            // the defined options, in order of definition
     const OptionDefinition* current_option = nullptr; // the entry of the last scan step, if any
-    std::vector<std::string_view> argument_values; // the values that the last scan step took
-    std::string_view current_token;            // the token that the last scan step looked at last
-    std::int32_t last_result = kNothingLeft;   // the last error's code; reset sets kSucceeded
-    std::string default_command_line;          // the default values as the words scanned first
-    std::int32_t token_count = 0;              // the number of tokens in tokens
-    std::vector<std::string_view> tokens;      // default words, then the arguments after argv[0]
-    std::int32_t next_token_index = 0;         // the token that the next scan step starts at
-    bool ignore_case = false;                  // whether names match without regard to ASCII case
-    std::string error_text;                    // the one-line text of the last error
+    std::vector<std::string_view> argument_values;    // the values that the last scan step took
+    std::string_view current_token;                   // the token that the last scan step looked at last
+    std::int32_t last_result = kNothingLeft;          // the last error's code; reset sets kSucceeded
+    std::string default_command_line;                 // the default values as the words scanned first
+    std::int32_t token_count = 0;                     // the number of tokens in tokens
+    std::vector<std::string_view> tokens;             // default words, then the arguments after argv[0]
+    std::int32_t next_token_index = 0;                // the token that the next scan step starts at
+    bool ignore_case = false;                         // whether names match without regard to ASCII case
+    std::string error_text;                           // the one-line text of the last error
 
 private:
     // The option name a token carries, or empty when the token is a plain word.

@@ -11,6 +11,7 @@ namespace {
 // an underscore and a capital (_Bool, _Generic, ...) are not listed: is_reserved refuses them.
 // Keywords of C23 and of C++20, the latter with its alternative tokens (and, bitor, ...),
 // which are keywords there: the firmware declares the list in C++ code.
+// clang-format off
 constexpr std::string_view kKeywords[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
     "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return",
@@ -24,7 +25,9 @@ constexpr std::string_view kKeywords[] = {
     "typedef", "typeid", "typename", "typeof", "typeof_unqual", "union", "unsigned", "using",
     "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kHeaderNames[] = {
     // Names that pdp11data.h and the generated file use.
     "Pdp11DataRecord", "Pdp11DataRecordList", "PROGMEM",
@@ -36,13 +39,16 @@ constexpr std::string_view kHeaderNames[] = {
     "uint_fast8_t", "uint_fast16_t", "uint_fast32_t", "uint_fast64_t",
     "intmax_t", "uintmax_t", "intptr_t", "uintptr_t",
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kCoreFunctions[] = {
     // Names the Arduino core and avr-libc give a meaning on the board: a definition of the
     // list under one of them links without a word and makes the core call into the data
     // (yield from every delay(), setup and loop from main).
     "yield", "serialEventRun", "initVariant", "setup", "loop", "main",
 };
+// clang-format on
 
 // avr-libc names every interrupt handler <source>_vect: a list of that name would be
 // placed in the vector table, and the interrupt would jump into the data.

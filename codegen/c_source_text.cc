@@ -91,8 +91,7 @@ constexpr std::size_t kWordLineMax = kNextLineStart.size() + kWordConstantLength
 
 // One line of up to eight words, headed by the address of its first: the bulk of a file,
 // written in one go.
-void append_word_line(TextPieceWriter& out, const MemoryImage& memory, long address, unsigned words,
-                      bool first_line)
+void append_word_line(TextPieceWriter& out, const MemoryImage& memory, long address, unsigned words, bool first_line)
 {
     out.append_formatted<kWordLineMax>([&](char* at) {
         at = put_text(at, first_line ? kFirstLineStart : kNextLineStart);
@@ -146,8 +145,7 @@ void append_record_name(TextPieceWriter& out, const CodeImage& image, unsigned n
     out.append_decimal(number, 2);
 }
 
-void append_record(TextPieceWriter& out, const CodeImage& image, unsigned number, long start,
-                   unsigned word_count)
+void append_record(TextPieceWriter& out, const CodeImage& image, unsigned number, long start, unsigned word_count)
 {
     out.append("static const ");
     out.append(image.data_attribute);
@@ -192,9 +190,8 @@ std::size_t count_words_beyond_writer_limit(const CodeImage& image)
     return image.memory.count_valid_from(MemoryImage::cell_index(kWriterLimit));
 }
 
-void write_c_source_text(const CodeImage& image, const std::string& output_path,
-                         const std::string& command_line_echo, const std::tm& generated_at,
-                         const TextPieceWriter::Sink& sink)
+void write_c_source_text(const CodeImage& image, const std::string& output_path, const std::string& command_line_echo,
+                         const std::tm& generated_at, const TextPieceWriter::Sink& sink)
 {
     TextPieceWriter out(sink);
     append_header(out, image, output_path, command_line_echo, generated_at);

@@ -17,9 +17,8 @@ constexpr unsigned kMaxRecordWords = 8192;
 // TextPieceWriter::kPieceBytes as it goes, so that the memory it takes does not grow
 // with the text. generated_at is the time shown in the header, already broken down in
 // the zone it is to be shown in.
-void write_c_source_text(const CodeImage& image, const std::string& output_path,
-                         const std::string& command_line_echo, const std::tm& generated_at,
-                         const TextPieceWriter::Sink& sink);
+void write_c_source_text(const CodeImage& image, const std::string& output_path, const std::string& command_line_echo,
+                         const std::tm& generated_at, const TextPieceWriter::Sink& sink);
 
 // Number of loaded words at kWriterLimit and above, which the file leaves out.
 std::size_t count_words_beyond_writer_limit(const CodeImage& image);

@@ -68,7 +68,6 @@ public:
     void finish();
 
 private:
-
     void append_across_pieces(std::string_view text);
 
     Sink sink_;

@@ -329,7 +329,8 @@ std::optional<std::tm> local_time_by_zone_file(std::string_view file, std::time_
 {
     // Far enough from the ends of the clock that no offset takes the time beyond them.
     constexpr std::time_t kLimit = std::time_t{1} << 60;
-    const std::optional<std::int64_t> offset = moment > -kLimit && moment < kLimit ? offset_at(file, moment) : std::nullopt;
+    const std::optional<std::int64_t> offset =
+        moment > -kLimit && moment < kLimit ? offset_at(file, moment) : std::nullopt;
     if (!offset)
         return std::nullopt;
     return utc_calendar(moment + *offset);

@@ -16,8 +16,7 @@ std::optional<std::tm> utc_calendar(std::int64_t moment)
     const std::int64_t from_era_zero = days + 719468;
     const std::int64_t era = (from_era_zero >= 0 ? from_era_zero : from_era_zero - 146096) / 146097;
     const std::int64_t day_of_era = from_era_zero - era * 146097;
-    const std::int64_t year_of_era =
-        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
     const std::int64_t day_from_march = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const std::int64_t month_from_march = (5 * day_from_march + 2) / 153;
     const std::int64_t month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9;

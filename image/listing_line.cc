@@ -1,6 +1,5 @@
 #include "image/listing_line.h"
 
-
 namespace listing_line {
 
 namespace {
@@ -39,12 +38,10 @@ std::size_t error_letter_count(std::string_view line)
     // that begins with such letters has text behind its number.
     const auto tab_at = [&line](std::size_t pos) { return pos < line.size() && line[pos] == '\t'; };
     const bool tabs_alone = line.substr(letters, digits - letters).find(' ') == std::string_view::npos;
-    const bool value_with_flag_column = tabs_alone && digits_end - digits == kWordDigits &&
-                                        digits_end < line.size() &&
+    const bool value_with_flag_column = tabs_alone && digits_end - digits == kWordDigits && digits_end < line.size() &&
                                         (line[digits_end] == ' ' || is_relocation_mark(line[digits_end])) &&
                                         tab_at(digits_end + 1);
-    const bool layout_fits =
-        digits > letters && digits_end > digits && (tab_at(digits_end) || value_with_flag_column);
+    const bool layout_fits = digits > letters && digits_end > digits && (tab_at(digits_end) || value_with_flag_column);
     return layout_fits ? letters : 0;
 }
 
@@ -219,8 +216,7 @@ StatementEffects statement_effects(std::string_view line, std::size_t pos, std::
     default:
         break;
     }
-    effects.moves_location =
-        effects.ends_program || effects.pads || effects.reserves || effects.sets_location;
+    effects.moves_location = effects.ends_program || effects.pads || effects.reserves || effects.sets_location;
     return effects;
 }
 

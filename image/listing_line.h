@@ -41,12 +41,11 @@ inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
         const auto c = static_cast<char>(byte);
         const bool label_char = ascii::is_letter(c) || ascii::is_decimal_digit(c) || c == '$' || c == '.';
         const bool relocation_mark = c == '\'' || c == 'G' || c == 'C';
-        classes[byte] = static_cast<unsigned char>((ascii::is_space(c) ? kSpace : 0) |
-                                                   (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
-                                                   (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) |
-                                                   (ascii::is_octal_digit(c) ? kOctalDigit : 0) |
-                                                   (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0) |
-                                                   (label_char || c == '_' ? kSymbolChar : 0));
+        classes[byte] = static_cast<unsigned char>(
+            (ascii::is_space(c) ? kSpace : 0) | (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
+            (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) | (ascii::is_octal_digit(c) ? kOctalDigit : 0) |
+            (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0) |
+            (label_char || c == '_' ? kSymbolChar : 0));
     }
     return classes;
 }();

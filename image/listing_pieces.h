@@ -41,7 +41,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0; // the bytes not handed out yet, from begin_ to end_
     std::size_t end_ = 0;
-    std::size_t nul_ = 0;   // the first NUL at or behind begin_, or end_ when there is none
+    std::size_t nul_ = 0;      // the first NUL at or behind begin_, or end_ when there is none
     std::size_t searched_ = 0; // the bytes from begin_ on that hold no line feed, as far as searched
     bool at_end_ = false;
     bool failed_ = false;

@@ -71,7 +71,7 @@ private:
     // The latest code line that had a location, for the operand lines that follow it.
     struct OpenInstruction {
         long next_address = 0;
-        OperandWords operands; // of the line's instruction; none when the line holds no instruction
+        OperandWords operands;          // of the line's instruction; none when the line holds no instruction
         std::uint64_t next_operand = 0; // extension word number of the next word behind the instruction
 
         // Extension words of the instruction not listed yet.

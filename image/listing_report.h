@@ -17,7 +17,7 @@ struct ListingReport {
     };
 
     Error error = Error::kNone;
-    int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
+    int system_error = 0;                       // kCannotOpen, kCannotRead: the errno of the failed call
     InputLook looks_like = InputLook::kNothing; // kNoNumberedLine: what the file is instead
     // As the listing reader counts them; a first address or line is meaningful only when
     // its count is not 0.
@@ -26,7 +26,7 @@ struct ListingReport {
     std::size_t linker_marked_words = 0;
     std::size_t relocatable_words = 0;
     bool relocatable_program = false; // relocatable, though no word was counted so
-    std::size_t error_lines = 0;     // source lines with assembler errors
+    std::size_t error_lines = 0;      // source lines with assembler errors
     std::size_t first_error_line = 0;
     std::size_t lacking_operand_words = 0;
     std::size_t unlocated_words = 0;

@@ -21,8 +21,7 @@ constexpr std::size_t kTeletypeSource = 2 * kTabWidth;
 // Reads the word and byte fields from place on, which stand only in the field columns:
 // those that begin in front of column_limit. Returns where the fields end, and through
 // no_number whether no number at all could be read there (so a label may follow).
-Place read_fields(std::string_view line, Place place, std::size_t column_limit, ScannedLine& code,
-                  bool& no_number)
+Place read_fields(std::string_view line, Place place, std::size_t column_limit, ScannedLine& code, bool& no_number)
 {
     // The index and the instruction kept apart from code while the fields are read: a store
     // of a field's mark could be a store into anything, for all the compiler knows.
@@ -241,8 +240,7 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
     // fields and the source text follow behind it.
     const std::size_t behind = first.index + kWordDigits;
     const bool marked = behind < line.size() && is_relocation_mark(line[behind]);
-    const bool has_flag_column = behind < line.size() && laid_out_with_tabs &&
-                                 (line[behind] == ' ' || marked) &&
+    const bool has_flag_column = behind < line.size() && laid_out_with_tabs && (line[behind] == ' ' || marked) &&
                                  (behind + 1 == line.size() || line[behind + 1] == '\t');
     // The fields stand in three columns behind the first number, one in the teletype layout;
     // the source text begins behind them (31 columns behind the location in the
@@ -273,15 +271,14 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
 // that ends the line further right. The cross-assemblers' blanks cannot tell; there the
 // statement decides: a value with no number behind it stands in place of a location.
 // Section and reserving directives store nothing, whatever their line shows.
-void ListingScanner::settle_location(std::string_view line, Place first, bool laid_out_with_tabs,
-                                     bool has_flag_column, ScannedLine& code) const
+void ListingScanner::settle_location(std::string_view line, Place first, bool laid_out_with_tabs, bool has_flag_column,
+                                     ScannedLine& code) const
 {
     const StatementEffects& effects = code.effects;
     const std::size_t behind = first.index + kWordDigits;
     const bool location_and_tab = behind < line.size() && line[behind] == '\t';
     if (!location_and_tab && has_flag_column) {
-        if (!effects.lists_value && !effects.tests_condition &&
-            first.column == location_column()) {
+        if (!effects.lists_value && !effects.tests_condition && first.column == location_column()) {
             code.kind = ScannedLine::Kind::kUnlocatedWords;
             ++code.field_count; // the word where the location would stand
             return;
@@ -289,8 +286,7 @@ void ListingScanner::settle_location(std::string_view line, Place first, bool la
         take_as_value(line, behind, code);
         return;
     }
-    if (!location_and_tab && laid_out_with_tabs && behind == line.size() &&
-        first.column != location_column()) {
+    if (!location_and_tab && laid_out_with_tabs && behind == line.size() && first.column != location_column()) {
         take_as_value(line, behind, code); // a value whose flag column the line's end took
         return;
     }

@@ -26,14 +26,14 @@ struct ScannedLine {
     static constexpr std::size_t kMaxFields = 16;
 
     enum class Kind : std::uint8_t {
-        kNothing,         // a line that gives nothing: blank, a page header, a title
-        kSymbolTable,     // the title of the symbol table section: nothing behind it is read
-        kOperandWord,     // an operand line of the teletype layout: its word and mark
-        kCodeLine,        // a code line with a location
-        kNoLocation,      // a code line whose data column holds no location
-        kValue,           // a code line that lists a value (an assignment, .END) and no location
-        kUnlocatedWords,  // a code line that lists its words without their location (.NLIST LOC)
-        kErrorLine,       // a line of the cross-assembler's own that reports an error in a source line
+        kNothing,        // a line that gives nothing: blank, a page header, a title
+        kSymbolTable,    // the title of the symbol table section: nothing behind it is read
+        kOperandWord,    // an operand line of the teletype layout: its word and mark
+        kCodeLine,       // a code line with a location
+        kNoLocation,     // a code line whose data column holds no location
+        kValue,          // a code line that lists a value (an assignment, .END) and no location
+        kUnlocatedWords, // a code line that lists its words without their location (.NLIST LOC)
+        kErrorLine,      // a line of the cross-assembler's own that reports an error in a source line
     };
 
     Kind kind = Kind::kNothing;

@@ -66,8 +66,7 @@ public:
     // of the file, and for a file with no block of the format or an object module. The
     // report holds why, or whether a tape that loads lacks its end block or goes on after
     // it; nothing is printed.
-    TapeReport load_papertape(const std::string& path, SymbolTable* symbols,
-                              const MisSizedBlockSink& mis_sized = {});
+    TapeReport load_papertape(const std::string& path, SymbolTable* symbols, const MisSizedBlockSink& mis_sized = {});
 
 private:
     using FlagWord = std::uint64_t;

@@ -29,8 +29,8 @@ inline constexpr unsigned kTapeHeaderBytes = 6;
 
 // Which byte of a block the reader expects next.
 enum class TapeState {
-    SeekStart,   // between blocks: only the start byte begins one
-    ExpectZero,  // after the start byte: anything but 000 resumes the search with the next byte
+    SeekStart,  // between blocks: only the start byte begins one
+    ExpectZero, // after the start byte: anything but 000 resumes the search with the next byte
     CountLow,
     CountHigh,
     AddressLow,
@@ -83,10 +83,10 @@ private:
     MisSizedBlockSink mis_sized_;
     TapeState state_ = TapeState::SeekStart;
     unsigned byte_count_ = 0;
-    long load_address_ = 0;        // from the header
-    long address_ = 0;             // of the next data byte; grows past 0177777 within a block
-    std::uint8_t sum_ = 0;         // of the current block's bytes, modulo 256
-    unsigned bytes_in_block_ = 0;  // the start byte included
+    long load_address_ = 0;         // from the header
+    long address_ = 0;              // of the next data byte; grows past 0177777 within a block
+    std::uint8_t sum_ = 0;          // of the current block's bytes, modulo 256
+    unsigned bytes_in_block_ = 0;   // the start byte included
     std::uint64_t offset_ = 0;      // bytes fed so far; told with a mis-sized block
     std::uint64_t block_start_ = 0; // offset, from 0, of the current block's start byte
     bool saw_mis_sized_block_ = false;

@@ -9,9 +9,9 @@
 // A block whose byte count is too small for its header. The tape is read on, so that
 // every such block is reported, and rejected at its end.
 struct MisSizedBlock {
-    long address = 0;            // from its header
+    long address = 0; // from its header
     unsigned byte_count = 0;
-    std::uint64_t offset = 0;    // bytes of the file read when it was found
+    std::uint64_t offset = 0; // bytes of the file read when it was found
 };
 
 // Told of each mis-sized block as the reader finds it, in file order, so that a tape of
@@ -25,15 +25,15 @@ struct TapeReport {
         kNone,
         kCannotOpen,
         kCannotRead,
-        kBadChecksum,      // checksum_sum holds the block's sum
-        kMisSizedBlock,    // the sink was told of each
-        kEndsInsideBlock,  // cut_block_offset is where the cut block starts
-        kNoBlock,          // no block of the format read to a right checksum
+        kBadChecksum,     // checksum_sum holds the block's sum
+        kMisSizedBlock,   // the sink was told of each
+        kEndsInsideBlock, // cut_block_offset is where the cut block starts
+        kNoBlock,         // no block of the format read to a right checksum
         kObjectModule,
     };
 
     Error error = Error::kNone;
-    int system_error = 0; // kCannotOpen, kCannotRead: the errno of the failed call
+    int system_error = 0;                       // kCannotOpen, kCannotRead: the errno of the failed call
     InputLook looks_like = InputLook::kNothing; // kNoBlock: what the file is instead
     std::uint8_t checksum_sum = 0;
     std::uint64_t cut_block_offset = 0;

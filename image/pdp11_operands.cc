@@ -23,16 +23,16 @@ OperandWord operand_word(unsigned field)
 bool has_one_operand(unsigned word)
 {
     const auto in = [word](unsigned first, unsigned last) { return word >= first && word <= last; };
-    return in(0000100, 0000177)     // JMP
-           || in(0000300, 0000377)  // SWAB
-           || in(0004000, 0004777)  // JSR
-           || in(0005000, 0006377)  // CLR ... ASL
-           || in(0006500, 0006777)  // MFPI, MTPI, SXT
-           || in(0007000, 0007077)  // CSM
-           || in(0007200, 0007377)  // TSTSET, WRTLCK
-           || in(0070000, 0074777)  // MUL, DIV, ASH, ASHC, XOR
-           || in(0105000, 0106777)  // CLRB ... ASLB, MTPS, MFPD, MTPD, MFPS
-           || word >= 0170100;      // floating point (170000-170077 take no operand)
+    return in(0000100, 0000177)    // JMP
+           || in(0000300, 0000377) // SWAB
+           || in(0004000, 0004777) // JSR
+           || in(0005000, 0006377) // CLR ... ASL
+           || in(0006500, 0006777) // MFPI, MTPI, SXT
+           || in(0007000, 0007077) // CSM
+           || in(0007200, 0007377) // TSTSET, WRTLCK
+           || in(0070000, 0074777) // MUL, DIV, ASH, ASHC, XOR
+           || in(0105000, 0106777) // CLRB ... ASLB, MTPS, MFPD, MTPD, MFPS
+           || word >= 0170100;     // floating point (170000-170077 take no operand)
 }
 
 void add_operand(OperandWords& words, OperandWord word)

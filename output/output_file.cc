@@ -167,8 +167,8 @@ void OutputFile::open_named_temporary()
     int error = 0;
     for (int attempt = 0; attempt < kNameAttempts && !owned_fd_; ++attempt) {
         temporary_name_ = next_temporary_name();
-        owned_fd_.reset(openat(target_.directory.get(), temporary_name_.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        owned_fd_.reset(
+            openat(target_.directory.get(), temporary_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         error = owned_fd_ ? 0 : errno;
         if (error != 0 && error != EEXIST)
             break;

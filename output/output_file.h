@@ -51,9 +51,9 @@ private:
 
     std::string path_;
     OutputTarget target_;
-    int write_fd_ = -1;  // where the pieces go
-    UniqueFd owned_fd_;  // write_fd_ when this object opened it
-    UniqueFd unnamed_;   // a second hold on the unnamed file, through which it is linked
+    int write_fd_ = -1;            // where the pieces go
+    UniqueFd owned_fd_;            // write_fd_ when this object opened it
+    UniqueFd unnamed_;             // a second hold on the unnamed file, through which it is linked
     TemporaryName temporary_name_; // the temporary file's name, once it has one
     std::optional<TemporaryFileGuard> guard_;
     bool committed_ = false;

@@ -68,8 +68,7 @@ std::optional<FileLocation> find_probe(const std::string& path, int probe, const
         return std::nullopt;
     auto location = location_of(AT_FDCWD, std::string(name, static_cast<std::size_t>(length)));
     struct stat named {};
-    if (!location ||
-        fstatat(location->directory.get(), location->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!location || fstatat(location->directory.get(), location->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !same_file(named, status))
         return std::nullopt;
     return location;

@@ -113,8 +113,8 @@ public:
     ~TempDir()
     {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
@@ -181,11 +181,11 @@ inline int run_shell(const std::string& command)
 
 // Skips the test when an outside tool is missing, except where RECMINT_REQUIRE_TOOLS is
 // set (as in CI): there a missing tool fails the test.
-#define RECMINT_REQUIRE_TOOL(tool)                                                            \
-    do {                                                                                      \
-        if (!test_util::tool_available(tool)) {                                               \
-            if (std::getenv("RECMINT_REQUIRE_TOOLS") != nullptr)                              \
-                FAIL() << "required tool " << (tool) << " is not installed";                  \
-            GTEST_SKIP() << "tool " << (tool) << " is not installed; skipping";               \
-        }                                                                                     \
+#define RECMINT_REQUIRE_TOOL(tool)                                                                                     \
+    do {                                                                                                               \
+        if (!test_util::tool_available(tool)) {                                                                        \
+            if (std::getenv("RECMINT_REQUIRE_TOOLS") != nullptr)                                                       \
+                FAIL() << "required tool " << (tool) << " is not installed";                                           \
+            GTEST_SKIP() << "tool " << (tool) << " is not installed; skipping";                                        \
+        }                                                                                                              \
     } while (0)

@@ -16,8 +16,8 @@ TEST(BundledExample, ListingAndTapeConvertToTheSameRecords)
     const std::string examples = RECMINT_SOURCE_DIR "/examples/";
     const auto listing = run_program::run(
         {"-ml", examples + "hello.lst", "-cs", "listing.c", "-cid", "helloCode", "-ea", "START"}, {dir.path(), {}});
-    const auto tape = run_program::run({"-pt", examples + "hello.ptap", "-cs", "tape.c", "-cid", "helloCode"},
-                                       {dir.path(), {}});
+    const auto tape =
+        run_program::run({"-pt", examples + "hello.ptap", "-cs", "tape.c", "-cid", "helloCode"}, {dir.path(), {}});
     ASSERT_EQ(listing.status, 0) << listing.err;
     ASSERT_EQ(tape.status, 0) << tape.err;
     EXPECT_EQ(listing.err, "");

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "support/run_program.h"
-#include "tests/app/entry_address_texts.h"
 #include "test_util.h"
+#include "tests/app/entry_address_texts.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ struct CommandLineCase {
     const char* name;
     Words args;
     int status;
-    std::string err;         // all of standard error
-    std::string entry = {};  // the entry line of out.c when the run converts
+    std::string err;        // all of standard error
+    std::string entry = {}; // the entry line of out.c when the run converts
 };
 
 const std::string kLower = "-ml lower.lst -cs out.c -cid x";
@@ -100,10 +100,8 @@ const CommandLineCase kCases[] = {
     {"a later good value does not excuse the typo", words(kLower, {"-ea", "1008", "-ea", "1000"}), 1,
      not_octal("1008")},
     {"the first of two typos is named", words(kLower, {"-ea", "18", "-ea", "0x400"}), 1, not_octal("18")},
-    {"a partial number never counts as out of range", words(kLower, {"-ea", "7777777x"}), 1,
-     not_octal("7777777x")},
-    {"every partial number before any range check", words(kLower, {"-ea", "200000", "-ea", "18"}), 1,
-     not_octal("18")},
+    {"a partial number never counts as out of range", words(kLower, {"-ea", "7777777x"}), 1, not_octal("7777777x")},
+    {"every partial number before any range check", words(kLower, {"-ea", "200000", "-ea", "18"}), 1, not_octal("18")},
     // Entry numbers beyond the 16-bit program counter.
     {"one above the highest address", words(kLower, {"-ea", "200000"}), 1, outside("200000")},
     {"beyond 32 bits", words(kLower, {"-ea", "77777777777"}), 1, outside("77777777777")},
@@ -111,32 +109,41 @@ const CommandLineCase kCases[] = {
     {"the first of two out of range is named", words(kLower, {"-ea", "20000000000", "-ea", "400000"}), 1,
      outside("20000000000")},
     // Numbers that stay numbers.
-    {"the highest address", words(kLower, {"-ea", "177777"}), 0,
-     odd("177777"), entry_line("0177777")},
-    {"zero", words(kLower, {"-ea", "0"}), 0,
-     no_word("000000"), entry_line("0000000")},
+    {"the highest address", words(kLower, {"-ea", "177777"}), 0, odd("177777"), entry_line("0177777")},
+    {"zero", words(kLower, {"-ea", "0"}), 0, no_word("000000"), entry_line("0000000")},
     {"white space and a sign before the digits", words(kLower, {"-ea", " +1000"}), 0, "", entry_line("0001000")},
     {"not a number at all is a label", words(kLower, {"-ea", "9"}), 1,
      conversion_error("Can not find entry address label \"9\" in listing lower.lst.")},
     // The entry checks come after the identifier check and the others.
-    {"identifier first", {"-ml", "lower.lst", "-cs", "out.c", "-cid", "int", "-ea", "18"}, 1,
+    {"identifier first",
+     {"-ml", "lower.lst", "-cs", "out.c", "-cid", "int", "-ea", "18"},
+     1,
      invalid_identifier("int", kKeyword)},
-    {"output file before the entry", {"-ml", "lower.lst", "-cid", "x", "-ea", "18"}, 1,
+    {"output file before the entry",
+     {"-ml", "lower.lst", "-cid", "x", "-ea", "18"},
+     1,
      conversion_error("No output file, need csourcefile")},
-    {"checked before the input is read", {"-ml", "missing.lst", "-cs", "out.c", "-cid", "x", "-ea", "18"}, 1,
+    {"checked before the input is read",
+     {"-ml", "missing.lst", "-cs", "out.c", "-cid", "x", "-ea", "18"},
+     1,
      not_octal("18")},
     // Labels in either case.
     {"the capitals of the symbol table", words(kLower, {"-ea", "START"}), 0, "", entry_line("0001000")},
     {"the spelling of the source", words(kLower, {"-ea", "start"}), 0, "", entry_line("0001000")},
     {"a third spelling", words(kLower, {"-ea", "StArT"}), 0, "", entry_line("0001000")},
-    {"exact match among twins", {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "LOOP"}, 0, "",
+    {"exact match among twins",
+     {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "LOOP"},
+     0,
+     "",
      entry_line("0002002")},
-    {"the other twin", {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "Loop"}, 0, "",
-     entry_line("0002000")},
-    {"twins and a third spelling", {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "loop"}, 1,
+    {"the other twin", {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "Loop"}, 0, "", entry_line("0002000")},
+    {"twins and a third spelling",
+     {"-ml", "twins.lst", "-cs", "out.c", "-cid", "x", "-ea", "loop"},
+     1,
      conversion_error("Can not find entry address label \"loop\" in listing twins.lst.")},
     {"a label in other case is still no label of a tape",
-     {"-pt", "tape.ptap", "-cs", "out.c", "-cid", "x", "-ea", "start"}, 1,
+     {"-pt", "tape.ptap", "-cs", "out.c", "-cid", "x", "-ea", "start"},
+     1,
      conversion_error("Symbolic entry address albel not supported for papertape tape.ptap")},
     // Identifiers that the compilers refuse or reserve.
     {"C keyword", words(kLower, {"-cid", "int"}), 1, invalid_identifier("int", kKeyword)},
@@ -163,7 +170,10 @@ const CommandLineCase kCases[] = {
     {"the sketch's setup", words(kLower, {"-cid", "setup"}), 1, invalid_identifier("setup", kCoreFunction)},
     {"the sketch's loop", words(kLower, {"-cid", "loop"}), 1, invalid_identifier("loop", kCoreFunction)},
     {"the program's entry", words(kLower, {"-cid", "main"}), 1, invalid_identifier("main", kCoreFunction)},
-    {"a name beside the refused ones", {"-ml", "lower.lst", "-cs", "out.c", "-cid", "_int", "-ea", "1"}, 0, "",
+    {"a name beside the refused ones",
+     {"-ml", "lower.lst", "-cs", "out.c", "-cid", "_int", "-ea", "1"},
+     0,
+     "",
      "    0000001,    // odd = no execution entry address specified\n"},
 };
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/run_program.h"
-#include "tests/app/entry_address_texts.h"
 #include "test_util.h"
+#include "tests/app/entry_address_texts.h"
 #include "tests/image/tape_builder.h"
 
 namespace {
@@ -50,21 +50,41 @@ TEST(EntryAddressCommandLine, WarnsOfAddressesThatStartNothing)
         {"a number where nothing is loaded", {}, {"-ea", "4000"}, no_word("004000"), "0004000"},
         {"just past the program", {}, {"-ea", "1010"}, no_word("001010"), "0001010"},
         {"a tape that starts at a word", cat({kProgram, end_block(01000)}), {}, "", "0001000"},
-        {"a tape that starts where nothing is loaded", cat({kProgram, end_block(04000)}), {}, no_word("004000"),
+        {"a tape that starts where nothing is loaded",
+         cat({kProgram, end_block(04000)}),
+         {},
+         no_word("004000"),
          "0004000"},
-        {"an odd transfer address is a tape's way of saying do not start", cat({kProgram, end_block(01001)}), {},
-         "", "0001001"},
-        {"a tape that names none, and a number to nowhere", cat({kProgram, end_block(1)}), {"-ea", "4000"},
-         no_word("004000"), "0004000"},
+        {"an odd transfer address is a tape's way of saying do not start",
+         cat({kProgram, end_block(01001)}),
+         {},
+         "",
+         "0001001"},
+        {"a tape that names none, and a number to nowhere",
+         cat({kProgram, end_block(1)}),
+         {"-ea", "4000"},
+         no_word("004000"),
+         "0004000"},
         // -ea 1 is the same as no -ea, and a tape keeps its own address then.
-        {"a tape's own address is checked with -ea 1 too", cat({kProgram, end_block(04000)}), {"-ea", "1"},
-         no_word("004000"), "0004000"},
+        {"a tape's own address is checked with -ea 1 too",
+         cat({kProgram, end_block(04000)}),
+         {"-ea", "1"},
+         no_word("004000"),
+         "0004000"},
         // After the loader's and the converter's warnings, before the 56k one.
-        {"after the tape's warning", kProgram, {"-ea", "1001"},
-         "WARNING: Papertape in.ptap has no end block; it may be cut short\n" + odd("001001"), "0001001"},
-        {"after the empty tape's warning", end_block(01000), {},
-         "WARNING: Papertape in.ptap holds no data\n" + no_word("001000"), "0001000"},
-        {"before the 56k warning", cat({block(0160000, {1, 2}), end_block(0160000)}), {},
+        {"after the tape's warning",
+         kProgram,
+         {"-ea", "1001"},
+         "WARNING: Papertape in.ptap has no end block; it may be cut short\n" + odd("001001"),
+         "0001001"},
+        {"after the empty tape's warning",
+         end_block(01000),
+         {},
+         "WARNING: Papertape in.ptap holds no data\n" + no_word("001000"),
+         "0001000"},
+        {"before the 56k warning",
+         cat({block(0160000, {1, 2}), end_block(0160000)}),
+         {},
          no_word("160000") + "WARNING: 1 word at 0160000 and above is not written, only the first 56k are loaded\n",
          "0160000"},
     };
@@ -72,8 +92,8 @@ TEST(EntryAddressCommandLine, WarnsOfAddressesThatStartNothing)
     write_file(dir / "in.lst", kListing);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<std::string> args = {c.tape.empty() ? "-ml" : "-pt", c.tape.empty() ? "in.lst" : "in.ptap",
-                                         "-cs", "out.c", "-cid", "x"};
+        std::vector<std::string> args = {
+            c.tape.empty() ? "-ml" : "-pt", c.tape.empty() ? "in.lst" : "in.ptap", "-cs", "out.c", "-cid", "x"};
         args.insert(args.end(), c.more.begin(), c.more.end());
         write_tape(dir / "in.ptap", c.tape);
         const auto result = run_program::run(args, {dir.path(), {}});

@@ -21,8 +21,9 @@ inline std::string no_word(const std::string& address)
 // The address as the generated file writes it, a C octal constant of seven digits.
 inline std::string entry_line(const std::string& address)
 {
-    return "    " + address + (address == "0000001" ? ",    // odd = no execution entry address specified\n"
-                                                     : ",    // execution entry address\n");
+    return "    " + address +
+           (address == "0000001" ? ",    // odd = no execution entry address specified\n"
+                                 : ",    // execution entry address\n");
 }
 
 } // namespace entry_address_texts

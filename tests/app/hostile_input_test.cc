@@ -235,7 +235,8 @@ TEST(HostileInput, TapeCutAtEveryLength)
     ASSERT_EQ(tape.size(), 80u);
     const std::string no_end_block = "WARNING: Papertape cut.ptap has no end block; it may be cut short\n";
     const std::string no_block = "ERROR: Papertape cut.ptap holds no block of the absolute-loader format"
-                                 "\nERROR: Loading of papertape cut.ptap failed.\n\n" + kUsageStart;
+                                 "\nERROR: Loading of papertape cut.ptap failed.\n\n" +
+                                 kUsageStart;
     const auto inside_block = [](int offset) {
         return "ERROR: Papertape ends inside the block at file offset " + std::to_string(offset) +
                "\nERROR: Loading of papertape cut.ptap failed.\n\n" + kUsageStart;
@@ -248,12 +249,9 @@ TEST(HostileInput, TapeCutAtEveryLength)
         int status;
         std::string err; // all of it for status 0, its start for status 1
     } cuts[] = {
-        {0, 9, 1, no_block},
-        {10, 46, 1, inside_block(8)},
-        {47, 48, 0, no_end_block},
-        {49, 64, 1, inside_block(47)},
-        {65, 66, 0, no_end_block},
-        {67, 71, 1, inside_block(65)},
+        {0, 9, 1, no_block},       {10, 46, 1, inside_block(8)},
+        {47, 48, 0, no_end_block}, {49, 64, 1, inside_block(47)},
+        {65, 66, 0, no_end_block}, {67, 71, 1, inside_block(65)},
         {72, 80, 0, ""},
     };
     TempDir dir;

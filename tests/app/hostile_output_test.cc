@@ -34,7 +34,6 @@ using test_util::TempDir;
 using test_util::write_file;
 using test_util::write_listing;
 
-
 bool is_complete_output(const std::string& text) { return text.starts_with("/* ") && text.ends_with("};\n\n"); }
 
 // The records of the bundled example, as every successful row writes them.
@@ -74,9 +73,9 @@ struct OutputCase {
     std::string output;                         // the -cs value
     std::function<void()> in_child;             // the console streams, set in the child
     int status;
-    std::string out;      // what standard output must carry
-    std::string err;      // what standard error must carry; followed by the help text when
-    bool then_help;       // then_help is set
+    std::string out;                           // what standard output must carry
+    std::string err;                           // what standard error must carry; followed by the help text when
+    bool then_help;                            // then_help is set
     std::function<void(const TempDir&)> check; // the directory afterwards
 };
 
@@ -150,15 +149,15 @@ TEST(HostileOutput, PathsAndStreams)
     const auto none = [](const TempDir&) {};
     const auto nothing = [] {};
     const OutputCase cases[] = {
-        {"standard output appended to a file: the C text goes after what it held",
-         write_log, "/dev/stdout", [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "",
-         kBanner + converted("/dev/stdout"), false, appended_to_log("/dev/stdout")},
-        {"the file of standard output under its own name is not replaced either",
-         write_log, "log", [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "",
-         kBanner + converted("log"), false, appended_to_log("log")},
-        {"standard error appended to a file: the banner stays on standard output",
-         write_log, "/dev/stderr", [] { redirect(STDERR_FILENO, "log", O_WRONLY | O_APPEND); }, 0,
-         kBanner + converted("/dev/stderr"), "", false, appended_to_log("/dev/stderr")},
+        {"standard output appended to a file: the C text goes after what it held", write_log, "/dev/stdout",
+         [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "", kBanner + converted("/dev/stdout"), false,
+         appended_to_log("/dev/stdout")},
+        {"the file of standard output under its own name is not replaced either", write_log, "log",
+         [] { redirect(STDOUT_FILENO, "log", O_WRONLY | O_APPEND); }, 0, "", kBanner + converted("log"), false,
+         appended_to_log("log")},
+        {"standard error appended to a file: the banner stays on standard output", write_log, "/dev/stderr",
+         [] { redirect(STDERR_FILENO, "log", O_WRONLY | O_APPEND); }, 0, kBanner + converted("/dev/stderr"), "", false,
+         appended_to_log("/dev/stderr")},
         {"C text to standard output on a full device", none, "/dev/stdout",
          [] { redirect(STDOUT_FILENO, "/dev/full", O_WRONLY); }, 1, "",
          kBanner + "\nERROR: Could not write file \"/dev/stdout\": No space left on device\n\n", true,
@@ -167,7 +166,8 @@ TEST(HostileOutput, PathsAndStreams)
          kBanner + "\nERROR: Could not write file \"/dev/stdout\": Broken pipe\n\n", true, holds("in.lst\n")},
         {"banner and success line to a full device", none, "out.c",
          [] { redirect(STDOUT_FILENO, "/dev/full", O_WRONLY); }, 1, "",
-         "recmint: write error on standard output: No space left on device\n", false, holds("in.lst\nout.c\n", "out.c")},
+         "recmint: write error on standard output: No space left on device\n", false,
+         holds("in.lst\nout.c\n", "out.c")},
         {"banner and success line into a pipe nobody reads", none, "out.c", standard_output_to_closed_pipe, 1, "",
          "recmint: write error on standard output: Broken pipe\n", false, holds("in.lst\nout.c\n", "out.c")},
         {"standard output closed", none, "out.c", [] { close(STDOUT_FILENO); }, 1, "",
@@ -192,18 +192,16 @@ TEST(HostileOutput, PathsAndStreams)
              fs::create_symlink("a", dir / "b");
          },
          "a", nothing, 1, kBanner, could_not_open("a", kLinkLoop), true, holds("a\nb\nin.lst\n")},
-        {"a link to itself", [](const TempDir& dir) { fs::create_symlink("self", dir / "self"); }, "self", nothing,
-         1, kBanner, could_not_open("self", kLinkLoop), true, holds("in.lst\nself\n")},
-        {"a chain of links longer than the kernel follows",
-         [](const TempDir& dir) { make_link_chain(dir, 41); }, "l0", nothing, 1, kBanner, could_not_open("l0", kLinkLoop),
-         true,
+        {"a link to itself", [](const TempDir& dir) { fs::create_symlink("self", dir / "self"); }, "self", nothing, 1,
+         kBanner, could_not_open("self", kLinkLoop), true, holds("in.lst\nself\n")},
+        {"a chain of links longer than the kernel follows", [](const TempDir& dir) { make_link_chain(dir, 41); }, "l0",
+         nothing, 1, kBanner, could_not_open("l0", kLinkLoop), true,
          [](const TempDir& dir) {
              EXPECT_EQ(read_file(dir / "target.c"), "old\n");
              EXPECT_EQ(dir.listing(), chain_listing(41));
          }},
         {"a chain of links the kernel follows: the file at its end is replaced",
-         [](const TempDir& dir) { make_link_chain(dir, 8); }, "l0", nothing, 0, kBanner + converted("l0"), "",
-         false,
+         [](const TempDir& dir) { make_link_chain(dir, 8); }, "l0", nothing, 0, kBanner + converted("l0"), "", false,
          [](const TempDir& dir) {
              EXPECT_TRUE(fs::is_symlink(dir / "l0"));
              EXPECT_EQ(test_util::records_of(read_file(dir / "target.c")), example_records());
@@ -224,8 +222,8 @@ TEST(HostileOutput, PathsAndStreams)
         {"an existing file with a name of 255 bytes",
          [](const TempDir& dir) { write_file(dir / kLongestName, "old\n"); }, kLongestName, nothing, 0,
          kBanner + converted(kLongestName), "", false, holds("in.lst\n" + kLongestName + "\n", kLongestName)},
-        {"a name of 256 bytes", none, kTooLongName, nothing, 1, kBanner, could_not_open(kTooLongName, kNameTooLong), true,
-         holds("in.lst\n")},
+        {"a name of 256 bytes", none, kTooLongName, nothing, 1, kBanner, could_not_open(kTooLongName, kNameTooLong),
+         true, holds("in.lst\n")},
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +247,8 @@ TEST(HostileOutput, CTextThroughAPipeIntoTheCompiler)
     RECMINT_REQUIRE_TOOL("cc");
     TempDir dir;
     fs::copy_file(RECMINT_SOURCE_DIR "/examples/hello.lst", dir / "in.lst");
-    const std::string command = "cd " + dir.path().string() + " && " RECMINT_BINARY
+    const std::string command = "cd " + dir.path().string() +
+                                " && " RECMINT_BINARY
                                 " -ml in.lst -cs /dev/stdout -cid helloCode -ea START 2>console.txt"
                                 " | cc -std=c11 -Wall -Wextra -Wno-missing-braces -Werror -I " RECMINT_SOURCE_DIR
                                 "/examples -x c -c -o hello.o - && test \"${PIPESTATUS[0]}\" = 0";
@@ -313,7 +312,8 @@ TEST(HostileOutput, ParallelWritersRacingARenamerAllSucceed)
         for (int round = 0; round < kRounds; ++round) {
             std::vector<pid_t> running;
             for (const Options& writer : writers)
-                running.push_back(run_program::start({"-ml", "../in.lst", "-cs", c.output, "-cid", "x", "-ea", "1"}, writer));
+                running.push_back(
+                    run_program::start({"-ml", "../in.lst", "-cs", c.output, "-cid", "x", "-ea", "1"}, writer));
             for (std::size_t k = 0; k < running.size(); ++k) {
                 const Result result = run_program::finish(running[k], writers[k]);
                 EXPECT_EQ(result.status, 0) << result.err.substr(0, 200);
@@ -348,8 +348,8 @@ struct RelativePlace {
     std::string top; // the first directory below the test's, removed afterwards
     // Makes the directories with in.lst in the last, and opens it.
     std::function<directory_at::Directory(const TempDir&)> make;
-    std::function<void()> enter;                  // in the child, from the test's directory
-    std::function<void(const TempDir&)> let_in;   // after a run, so that the test can look
+    std::function<void()> enter;                // in the child, from the test's directory
+    std::function<void(const TempDir&)> let_in; // after a run, so that the test can look
 };
 
 // The output's directory is reached only by a relative path, and its file is created by
@@ -443,7 +443,7 @@ void no_core_files()
 
 struct SignalCase {
     const char* name;
-    std::vector<int> signals;        // sent in turn, one per attempt
+    std::vector<int> signals; // sent in turn, one per attempt
     std::function<void()> in_child;
     const char* binary = RECMINT_BINARY;
 };
@@ -467,7 +467,8 @@ TEST(HostileOutput, SignalsAtRandomMomentsLeaveTheOldFileOrTheNewOneAndNothingEl
 {
     const SignalCase cases[] = {
         {"unnamed file: killed, or ended by signals nobody handles",
-         {SIGKILL, SIGUSR1, SIGALRM, SIGXCPU, SIGINT, SIGTERM}, no_core_files},
+         {SIGKILL, SIGUSR1, SIGALRM, SIGXCPU, SIGINT, SIGTERM},
+         no_core_files},
         {"named temporary file: the signals that end an interactive run",
          {SIGINT, SIGTERM, SIGHUP, SIGQUIT},
          [] {
@@ -585,12 +586,13 @@ TEST(HostileOutput, MemoryDoesNotGrowWithTheInput)
         {"a few labels fit", labels(1000), {"-cid", "x", "-ea", "L999"}, "0003716,    // execution entry address"},
         // Only the spellings of the entry label are kept, so labels take no memory.
         {"six hundred thousand labels fit", labels(600000), {"-cid", "x"}, kNoEntry},
-        {"and so does the entry label among them", labels(600000), {"-cid", "x", "-ea", "l599998"},
+        {"and so does the entry label among them",
+         labels(600000),
+         {"-cid", "x", "-ea", "l599998"},
          "0047574,    // execution entry address"},
         {"a long identifier on one record fits", separate_words(1), {"-cid", long_identifier}, kNoEntry},
         // 40 MB of text: it is written out as it is made, never held whole.
-        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier},
-         kNoEntry},
+        {"a long identifier on two hundred records fits", separate_words(200), {"-cid", long_identifier}, kNoEntry},
     };
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -646,7 +648,8 @@ TEST(HostileOutput, BothStreamsIntoOneFileKeepTheOrderOfWriting)
         {"the help block of an option after its error", {"-cs", "x.c", "-ml"}, false},
         {"a conversion error after the banner", {"-ml", "in.lst", "-cs", "x.c", "-cid", "x", "-ea", "nolabel"}, false},
         {"a warning between the banner and the success line", {"-ml", "empty.lst", "-cs", "x.c", "-cid", "x"}, false},
-        {"the C text between the banner and the success line", {"-ml", "in.lst", "-cs", "/dev/stdout", "-cid", "x", "-ea", "1"},
+        {"the C text between the banner and the success line",
+         {"-ml", "in.lst", "-cs", "/dev/stdout", "-cid", "x", "-ea", "1"},
          true},
     };
     for (const OrderCase& c : cases) {

@@ -41,8 +41,8 @@ TEST(LargeCounts, HiddenBytesPast2To32AreCountedWhole)
         SCOPED_TRACE(c.count);
         test_util::TempDir dir;
         test_util::write_file(dir / "gaps.lst", gaps_listing(full_gaps, c.last));
-        const auto result = run_program::run({"-ml", "gaps.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"},
-                                             {dir.path(), {}});
+        const auto result =
+            run_program::run({"-ml", "gaps.lst", "-cs", "out.c", "-cid", "x", "-ea", "1"}, {dir.path(), {}});
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.err.find(std::string("does not show ") + c.count + " bytes within its program"),
                   std::string::npos)

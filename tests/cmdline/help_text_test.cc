@@ -72,8 +72,7 @@ TEST(HelpTextTest, SyntaxWithBothNamesOrOne)
         const char* both;
         const char* long_only;
     } cases[] = {
-        {"ml", "macro11listing", "inputfile", "", "-ml | --macro11listing <inputfile>",
-         "--macro11listing <inputfile>"},
+        {"ml", "macro11listing", "inputfile", "", "-ml | --macro11listing <inputfile>", "--macro11listing <inputfile>"},
         {"a", "bb", "x", "y,z", "-a | --bb <x> [ <y>  <z>]", "--bb <x> [ <y>  <z>]"},
         {"s", "", "", "o", "-s [ <o>]", "-s [ <o>]"},
         {"", "long", "p,q", "", "--long <p> <q>", "--long <p> <q>"},
@@ -98,8 +97,7 @@ TEST(HelpTextTest, OptionBlocks)
         std::string simple_arguments, simple_info, complex_arguments, complex_info;
         std::string expected;
     } cases[] = {
-        {"bare option: syntax and a line of the indent", "x", "", "", "", "", "", "", "",
-         "-x\n" + kIndent + "\n"},
+        {"bare option: syntax and a line of the indent", "x", "", "", "", "", "", "", "", "-x\n" + kIndent + "\n"},
         {"info of two lines", "x", "", "", "first\nsecond", "", "", "", "",
          "-x\n" + kIndent + "first\n" + kIndent + "second\n"},
         {"default follows the info directly", "x", "", "v w", "Info.", "", "", "", "",
@@ -109,9 +107,9 @@ TEST(HelpTextTest, OptionBlocks)
          "-x\n" + kIndent + info85 + "\n" + kIndent + "Default: \"v\"\n"},
         // Without info the line after the syntax holds only the indent and is written as it is.
         {"examples of several lines", "s", "long", "", "", "a1\na2", "e1\ne2", "b1\nb2", "f1",
-         "-s | --long\n" + kIndent + "\n" + kIndent + "Simple example:  -s a1\n" + kExampleIndent + "a2\n" + kIndent + "    e1\n"
-             + kExampleIndent + "e2\n" + kIndent + "Complex example:  --long b1\n" + kExampleIndent + "b2\n"
-             + kIndent + "    f1\n"},
+         "-s | --long\n" + kIndent + "\n" + kIndent + "Simple example:  -s a1\n" + kExampleIndent + "a2\n" + kIndent +
+             "    e1\n" + kExampleIndent + "e2\n" + kIndent + "Complex example:  --long b1\n" + kExampleIndent +
+             "b2\n" + kIndent + "    f1\n"},
         {"examples without the name they show", "", "long", "", "", "a", "", "", "",
          "--long\n" + kIndent + "\n" + kIndent + "Simple example:  a\n" + kIndent + "    \n"},
         {"example without arguments is left out", "s", "long", "", "Info", "", "lost", "", "lost too",
@@ -136,13 +134,16 @@ TEST(HelpTextTest, GroupIsLastInUsageAndFirstAmongBlocks)
     parser.reset();
     parser.define_option("v", "verbose", "", "", "", "More output.", "", "", "", "");
     parser.define_option("", "", "file", "", "", "Files to read.", "", "", "", "");
-    EXPECT_EQ(full_help(parser, "prog"),
-              "prog --verbose  <file> \n"
-              "\n"
-              " <file>\n" + kIndent + "Files to read.\n"
-              "-v | --verbose\n" + kIndent + "More output.\n"
-              "\n"
-              "Option names are case insensitive.\n");
+    EXPECT_EQ(full_help(parser, "prog"), "prog --verbose  <file> \n"
+                                         "\n"
+                                         " <file>\n" +
+                                             kIndent +
+                                             "Files to read.\n"
+                                             "-v | --verbose\n" +
+                                             kIndent +
+                                             "More output.\n"
+                                             "\n"
+                                             "Option names are case insensitive.\n");
 
     // After a reset the group is no longer listed, although its names are kept.
     parser.reset();

@@ -22,10 +22,10 @@ TEST(OptionDefinitionTest, ArgumentListsSplitAtEveryComma)
         {"a", {"a"}},
         {"a,b", {"a", "b"}},
         {"a,,b", {"a", "", "b"}},
-        {"a,", {"a"}},            // a trailing comma adds nothing
-        {",", {""}},              // but a comma always ends a piece
+        {"a,", {"a"}}, // a trailing comma adds nothing
+        {",", {""}},   // but a comma always ends a piece
         {",a", {"", "a"}},
-        {"a, b", {"a", " b"}},    // white space stays part of the name
+        {"a, b", {"a", " b"}}, // white space stays part of the name
         {"a,b,,", {"a", "b", ""}},
     };
     for (const Case& c : cases) {
@@ -104,9 +104,9 @@ TEST(OptionDefinitionTest, NamesEqualFoldsOnlyAsciiLettersAndStopsAtZeroByte)
         {"Macro11Listing", "mACRO11lISTING", true, false},
         {"ml", "m", false, false},
         {"", "", true, true},
-        {"[", "{", false, false},         // differ by the letter-case bit but are no letters
+        {"[", "{", false, false}, // differ by the letter-case bit but are no letters
         {"@", "`", false, false},
-        {"\xC4", "\xE4", false, false},   // bytes beyond ASCII are never folded
+        {"\xC4", "\xE4", false, false}, // bytes beyond ASCII are never folded
         {std::string("ab\0x", 4), "ab", true, true},
     };
     for (const Case& c : cases) {

@@ -36,55 +36,89 @@ struct ScanCase {
 
 const ScanCase kScanCases[] = {
     {"empty command line", false, {}, {"0 none()"}},
-    {"one option and its value", false, {"-ml", "a.lst"},
-     {"1 macro11listing(a.lst)", "0 macro11listing(a.lst)"}},
-    {"value with blanks stays one token", false, {"-ml", "my file.lst"},
+    {"one option and its value", false, {"-ml", "a.lst"}, {"1 macro11listing(a.lst)", "0 macro11listing(a.lst)"}},
+    {"value with blanks stays one token",
+     false,
+     {"-ml", "my file.lst"},
      {"1 macro11listing(my file.lst)", "0 macro11listing(my file.lst)"}},
-    {"plain word without a group", false, {"word"},
-     {"-3 group(word) More than 0 non-option arguments at \"word\""}},
-    {"group takes everything after a plain word", false, {"a", "-ml", "x", "b"},
+    {"plain word without a group", false, {"word"}, {"-3 group(word) More than 0 non-option arguments at \"word\""}},
+    {"group takes everything after a plain word",
+     false,
+     {"a", "-ml", "x", "b"},
      {"-3 group(a,-ml,x,b) More than 0 non-option arguments at \"b\""}},
     {"defined group within its counts", true, {"a", "b"}, {"1 group(a,b)", "0 group(a,b)"}},
-    {"defined group swallows later options", true, {"a", "-ml", "x"},
+    {"defined group swallows later options",
+     true,
+     {"a", "-ml", "x"},
      {"-3 group(a,-ml,x) More than 2 non-option arguments at \"x\""}},
-    {"fixed count at the end leaves words for the group", true, {"-ml", "x", "a"},
+    {"fixed count at the end leaves words for the group",
+     true,
+     {"-ml", "x", "a"},
      {"1 macro11listing(x)", "1 group(a)", "0 group(a)"}},
-    {"second value of a one-value option", false, {"-ml", "x", "y", "--help"},
+    {"second value of a one-value option",
+     false,
+     {"-ml", "x", "y", "--help"},
      {"-3 macro11listing(x,y) More than 1 arguments for option \"macro11listing\" at \"y\""}},
-    {"word between two options", false, {"--help", "x", "-ml", "y"},
+    {"word between two options",
+     false,
+     {"--help", "x", "-ml", "y"},
      {"-3 help(x) More than 0 arguments for option \"help\" at \"x\""}},
-    {"option without arguments last, then words", false, {"-ml", "y", "--help", "x", "z"},
+    {"option without arguments last, then words",
+     false,
+     {"-ml", "y", "--help", "x", "z"},
      {"1 macro11listing(y)", "1 help()", "-3 group(x,z) More than 0 non-option arguments at \"z\""}},
-    {"missing value before the next option", false, {"-ml", "--help"},
+    {"missing value before the next option",
+     false,
+     {"-ml", "--help"},
      {"-2 macro11listing() Less than 1 arguments for option \"macro11listing\" at \"-ml\""}},
-    {"missing value at the end", false, {"--help", "-ml"},
+    {"missing value at the end",
+     false,
+     {"--help", "-ml"},
      {"1 help()", "-2 macro11listing() Less than 1 arguments for option \"macro11listing\" at \"-ml\""}},
-    {"open count at the end takes every word", false, {"-r", "1", "2", "3"},
+    {"open count at the end takes every word",
+     false,
+     {"-r", "1", "2", "3"},
      {"-3 range(1,2,3) More than 2 arguments for option \"range\" at \"3\""}},
-    {"open count with its optional value", false, {"-r", "1", "2", "--help"},
-     {"1 range(1,2)", "1 help()", "0 help()"}},
-    {"open count without its optional value", false, {"-r", "1", "-ml", "x"},
+    {"open count with its optional value", false, {"-r", "1", "2", "--help"}, {"1 range(1,2)", "1 help()", "0 help()"}},
+    {"open count without its optional value",
+     false,
+     {"-r", "1", "-ml", "x"},
      {"1 range(1)", "1 macro11listing(x)", "0 macro11listing(x)"}},
-    {"open count with nothing", false, {"-r"},
-     {"-2 range() Less than 1 arguments for option \"range\" at \"-r\""}},
-    {"short name only quotes an empty long name", false, {"-n"},
+    {"open count with nothing", false, {"-r"}, {"-2 range() Less than 1 arguments for option \"range\" at \"-r\""}},
+    {"short name only quotes an empty long name",
+     false,
+     {"-n"},
      {"-2 -n() Less than 1 arguments for option \"\" at \"-n\""}},
     {"undefined option first", false, {"-x", "a"}, {"-1 none() Undefined option at \"-x\""}},
-    {"undefined option keeps the values before it", false, {"-ml", "x", "--nope"},
+    {"undefined option keeps the values before it",
+     false,
+     {"-ml", "x", "--nope"},
      {"1 macro11listing(x)", "-1 none(x) Undefined option at \"--nope\""}},
     {"negative number is an option token", false, {"-5"}, {"-1 none() Undefined option at \"-5\""}},
-    {"negative number ends a run of values", false, {"-ml", "-5"},
+    {"negative number ends a run of values",
+     false,
+     {"-ml", "-5"},
      {"-2 macro11listing() Less than 1 arguments for option \"macro11listing\" at \"-ml\""}},
-    {"lone prefixes are values", false, {"-r", "--", "-", "--help", "-ml", "/"},
+    {"lone prefixes are values",
+     false,
+     {"-r", "--", "-", "--help", "-ml", "/"},
      {"1 range(--,-)", "1 help()", "1 macro11listing(/)", "0 macro11listing(/)"}},
     {"triple dash names an option called -", false, {"---"}, {"-1 none() Undefined option at \"---\""}},
-    {"absolute path as a value", false, {"-ml", "/home/u/serial.lst", "--help"},
+    {"absolute path as a value",
+     false,
+     {"-ml", "/home/u/serial.lst", "--help"},
      {"1 macro11listing(/home/u/serial.lst)", "1 help()", "0 help()"}},
-    {"absolute path as a plain word", false, {"/home/u/serial.lst"},
+    {"absolute path as a plain word",
+     false,
+     {"/home/u/serial.lst"},
      {"-3 group(/home/u/serial.lst) More than 0 non-option arguments at \"/home/u/serial.lst\""}},
-    {"slash before an option name", false, {"/?", "/ML", "/tmp/a", "/n", "3"},
+    {"slash before an option name",
+     false,
+     {"/?", "/ML", "/tmp/a", "/n", "3"},
      {"1 help()", "1 macro11listing(/tmp/a)", "1 -n(3)", "0 -n(3)"}},
-    {"slash before an unknown name is a plain word", false, {"-r", "/x", "//ml", "/ml", "a"},
+    {"slash before an unknown name is a plain word",
+     false,
+     {"-r", "/x", "//ml", "/ml", "a"},
      {"1 range(/x,//ml)", "1 macro11listing(a)", "0 macro11listing(a)"}},
 };
 
@@ -100,13 +134,12 @@ TEST(OptionScanTest, CommandLines)
 
 TEST(OptionScanTest, EitherNameAfterEveryPrefixInAnyCase)
 {
-    for (const char* token : {"-ml", "--ml", "/ml", "-ML", "--mL", "/Ml", "-macro11listing",
-                              "--MACRO11LISTING", "/Macro11Listing"}) {
+    for (const char* token :
+         {"-ml", "--ml", "/ml", "-ML", "--mL", "/Ml", "-macro11listing", "--MACRO11LISTING", "/Macro11Listing"}) {
         SCOPED_TRACE(token);
         OptionParser parser;
         define_scan_options(parser, false);
-        EXPECT_EQ(scan_transcript(parser, {token, "a"}),
-                  (Words{"1 macro11listing(a)", "0 macro11listing(a)"}));
+        EXPECT_EQ(scan_transcript(parser, {token, "a"}), (Words{"1 macro11listing(a)", "0 macro11listing(a)"}));
     }
 }
 
@@ -176,11 +209,14 @@ TEST(OptionScanTest, DefaultWordsComeFirst)
         Words steps;
     } cases[] = {
         {"empty command line", {}, {"1 pair(x,y)", "0 pair(x,y)"}},
-        {"command line begins with an option", {"-v", "-p", "c", "d"},
+        {"command line begins with an option",
+         {"-v", "-p", "c", "d"},
          {"1 pair(x,y)", "1 verbose()", "1 pair(c,d)", "0 pair(c,d)"}},
-        {"leading word joins the default run", {"w", "-v"},
+        {"leading word joins the default run",
+         {"w", "-v"},
          {"-3 pair(x,y,w) More than 2 arguments for option \"pair\" at \"w\""}},
-        {"leading word with no option after it", {"w"},
+        {"leading word with no option after it",
+         {"w"},
          {"1 pair(x,y)", "-3 group(w) More than 0 non-option arguments at \"w\""}},
     };
     for (const auto& c : cases) {
@@ -198,8 +234,7 @@ TEST(OptionScanTest, DefaultsOfSeveralOptionsInDefinitionOrder)
     parser.reset();
     parser.define_option("b", "second", "v", "", "2", "", "", "", "", "");
     parser.define_option("a", "first", "v", "", " 1 ", "", "", "", "", "");
-    EXPECT_EQ(scan_transcript(parser, {"-a", "3"}),
-              (Words{"1 second(2)", "1 first(1)", "1 first(3)", "0 first(3)"}));
+    EXPECT_EQ(scan_transcript(parser, {"-a", "3"}), (Words{"1 second(2)", "1 first(1)", "1 first(3)", "0 first(3)"}));
     EXPECT_EQ(parser.default_command_line, "--second 2 --first  1  ");
     EXPECT_EQ(parser.tokens, (Views{"--second", "2", "--first", "1", "-a", "3"}));
 }

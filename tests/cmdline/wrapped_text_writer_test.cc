@@ -40,10 +40,12 @@ const WriterCase kCases[] = {
     {"an overlong piece overflows instead of leaving an empty line",
      {piece(kOverlong), piece("y"), piece(kOverlong), piece(kOverlong)},
      kOverlong + "\n" + kIndent + "y\n" + kIndent + kOverlong + "\n" + kIndent + kOverlong + "\n"},
-    {"a line of only the indent takes any piece", {forced(""), piece(std::string(87, 'x'))},
+    {"a line of only the indent takes any piece",
+     {forced(""), piece(std::string(87, 'x'))},
      "\n" + kIndent + std::string(87, 'x') + "\n"},
     // Forced breaks.
-    {"a forced break writes even an empty or blank line", {forced(""), forced(""), indent(14), forced("z")},
+    {"a forced break writes even an empty or blank line",
+     {forced(""), forced(""), indent(14), forced("z")},
      "\n" + kIndent + "\n" + kIndent + "\n" + std::string(14, ' ') + "z\n"},
     // append_lines continues the line, then starts new ones.
     {"empty text adds nothing", {piece("start "), lines("")}, "start \n"},
@@ -51,9 +53,11 @@ const WriterCase kCases[] = {
     {"final line feed adds no line", {piece("start "), lines("one\n")}, "start one\n"},
     {"lone line feed is one empty piece", {piece("start "), lines("\n")}, "start \n"},
     {"two lines", {piece("start "), lines("one\ntwo")}, "start one\n" + kIndent + "two\n"},
-    {"double line feed gives an empty line", {piece("start "), lines("one\n\ntwo\n")},
+    {"double line feed gives an empty line",
+     {piece("start "), lines("one\n\ntwo\n")},
      "start one\n" + kIndent + "\n" + kIndent + "two\n"},
-    {"lines still break at the width", {piece(std::string(95, 'a')), lines("bb\ncc")},
+    {"lines still break at the width",
+     {piece(std::string(95, 'a')), lines("bb\ncc")},
      std::string(95, 'a') + "\n" + kIndent + "bb\n" + kIndent + "cc\n"},
 };
 
@@ -65,10 +69,18 @@ TEST(WrappedTextWriterTest, WritesEachSequenceOfCalls)
         WrappedTextWriter writer(out);
         for (const Step& step : c.steps) {
             switch (step.kind) {
-            case Step::Kind::Piece: writer.append(step.text); break;
-            case Step::Kind::ForcedPiece: writer.append(step.text, true); break;
-            case Step::Kind::Lines: writer.append_lines(step.text); break;
-            case Step::Kind::Indent: writer.indent = step.indent; break;
+            case Step::Kind::Piece:
+                writer.append(step.text);
+                break;
+            case Step::Kind::ForcedPiece:
+                writer.append(step.text, true);
+                break;
+            case Step::Kind::Lines:
+                writer.append_lines(step.text);
+                break;
+            case Step::Kind::Indent:
+                writer.indent = step.indent;
+                break;
             }
         }
         writer.finish();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/report_messages.h"
-#include "codegen/c_source_writer.h"
 #include "build_config.h"
+#include "codegen/c_source_writer.h"
 #include "test_util.h"
 
 namespace {
@@ -78,14 +78,13 @@ TEST(CSourceWriter, WorkedExampleMatchesGoldenFile)
 TEST(CSourceWriter, EmptyImageWritesAnEmptyList)
 {
     auto image = make_image();
-    EXPECT_EQ(test_util::records_of(generate(*image)),
-              "/* define non-contiguous blocks */\n"
-              "/* Link all records into one list */\n"
-              "const PROGMEM Pdp11DataRecordList pdp11DataRecords = {\n"
-              "    0000001,    // odd = no execution entry address specified\n"
-              "    0      ,    // record count\n"
-              "};\n"
-              "\n");
+    EXPECT_EQ(test_util::records_of(generate(*image)), "/* define non-contiguous blocks */\n"
+                                                       "/* Link all records into one list */\n"
+                                                       "const PROGMEM Pdp11DataRecordList pdp11DataRecords = {\n"
+                                                       "    0000001,    // odd = no execution entry address specified\n"
+                                                       "    0      ,    // record count\n"
+                                                       "};\n"
+                                                       "\n");
 }
 
 struct BlockCase {
@@ -97,19 +96,22 @@ struct BlockCase {
 TEST(CSourceWriter, BlockScanAndRecordLayout)
 {
     const BlockCase cases[] = {
-        {"a word at address zero starts the first record",
-         [](CodeImage& image) { store_words(image, 0, {0177777}); },
+        {"a word at address zero starts the first record", [](CodeImage& image) { store_words(image, 0, {0177777}); },
          "Pdp11DataRecord pdp11DataRecordsRecord00 = {\n"
          "    0000000,     // start address\n"
          "    1      ,     // word count\n"
          "    /* 0000000: */ 0177777\n"
          "};\n"},
         {"eight words fill one line without a trailing separator",
-         [](CodeImage& image) { store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7}); },
+         [](CodeImage& image) {
+             store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7});
+         },
          "    /* 0000500: */ 0000000, 0000001, 0000002, 0000003, 0000004, 0000005, 0000006, 0000007\n"
          "};\n"},
         {"the ninth word starts a new line with its own address",
-         [](CodeImage& image) { store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7, 010, 011}); },
+         [](CodeImage& image) {
+             store_words(image, 0500, {0, 1, 2, 3, 4, 5, 6, 7, 010, 011});
+         },
          "    /* 0000500: */ 0000000, 0000001, 0000002, 0000003, 0000004, 0000005, 0000006, 0000007, \n"
          "    /* 0000520: */ 0000010, 0000011\n"
          "};\n"},
@@ -126,18 +128,18 @@ TEST(CSourceWriter, BlockScanAndRecordLayout)
          "    1      ,     // word count\n"
          "    /* 0001006: */ 0000003\n"},
         {"the last words below 0160000 end the scan",
-         [](CodeImage& image) { store_words(image, 0157774, {1, 2, 3}); },
+         [](CodeImage& image) {
+             store_words(image, 0157774, {1, 2, 3});
+         },
          "    0157774,     // start address\n"
          "    2      ,     // word count\n"
          "    /* 0157774: */ 0000001, 0000002\n"
          "};\n\n"
          "/* Link all records into one list */\n"},
-        {"an entry address other than 1 is an entry even when odd",
-         [](CodeImage& image) { image.entry_address = 3; },
+        {"an entry address other than 1 is an entry even when odd", [](CodeImage& image) { image.entry_address = 3; },
          "    0000003,    // execution entry address\n"
          "    0      ,    // record count\n};\n"},
-        {"a large entry address is written in full",
-         [](CodeImage& image) { image.entry_address = 2147483647; },
+        {"a large entry address is written in full", [](CodeImage& image) { image.entry_address = 2147483647; },
          "    017777777777,    // execution entry address\n"},
     };
     for (const BlockCase& c : cases) {
@@ -192,8 +194,7 @@ TEST(CSourceWriter, TheFileIsTheTextHandedOnInFullPieces)
     const std::time_t epoch = 1766311200;
     std::tm at{};
     gmtime_r(&epoch, &at);
-    write_c_source_text(*image, "out.c", kEcho, at,
-                        [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    write_c_source_text(*image, "out.c", kEcho, at, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
     ASSERT_GT(pieces.size(), 10u);
     std::string joined;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -239,13 +240,22 @@ TEST(CSourceWriter, CommandLineTextsCannotEndTheHeaderComment)
         {"a comment start, which the compiler warns about", "/* nested", "/\\* nested"},
         {"a comment end split by a line splice", "1000*\\\n/ int injected", "1000*\\\\n/ int injected"},
         {"the same with a carriage return", "x*\\\r\n/", "x*\\\\r\\n/"},
-        {"a trigraph for the backslash", "x*?" "?/\n/", "x*?\\?/\\n/"},
-        {"three question marks", "?" "?" "?", "?\\?\\?"},
+        {"a trigraph for the backslash",
+         "x*?"
+         "?/\n/",
+         "x*?\\?/\\n/"},
+        {"three question marks",
+         "?"
+         "?"
+         "?",
+         "?\\?\\?"},
         {"a comment end and start run together", "*//*", "*\\//\\*"},
         {"a tab and the other control characters", "a\tb\001\037\177", "a\\tb\\001\\037\\177"},
         {"bytes above ASCII stay as they are", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
         {"the first and last bidirectional embedding controls, U+202A and U+202E",
-         "a\xe2\x80\xaa" "b\xe2\x80\xae", "a\\342\\200\\252b\\342\\200\\256"},
+         "a\xe2\x80\xaa"
+         "b\xe2\x80\xae",
+         "a\\342\\200\\252b\\342\\200\\256"},
         {"the first and last bidirectional isolates, U+2066 and U+2069", "\xe2\x81\xa6x\xe2\x81\xa9",
          "\\342\\201\\246x\\342\\201\\251"},
         {"their neighbours stay: U+2029, U+202F, U+2065, U+206A", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
@@ -282,8 +292,7 @@ TEST(CSourceWriter, SourceDateEpochFixesTheTimeInUtc)
         test_util::ScopedEnv epoch("SOURCE_DATE_EPOCH", t.value);
         test_util::ScopedEnv zone("TZ", "America/New_York");
         image->write_c_source((dir / "out.c").string(), "recmint");
-        EXPECT_NE(read_file(dir / "out.c").find(std::string("   Generated at: ") + t.shown + "\n"),
-                  std::string::npos);
+        EXPECT_NE(read_file(dir / "out.c").find(std::string("   Generated at: ") + t.shown + "\n"), std::string::npos);
     }
 }
 

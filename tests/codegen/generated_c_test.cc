@@ -115,9 +115,9 @@ TEST(GeneratedC, CompilesForTheArduinoMega)
         TempDir dir;
         generate(c, dir);
         const std::string d = dir.path().string();
-        EXPECT_EQ(run_shell("avr-gcc -mmcu=atmega2560 -Os" + kFlags + "-c -o " + d + "/generated.o " + d +
-                            "/generated.c"),
-                  0);
+        EXPECT_EQ(
+            run_shell("avr-gcc -mmcu=atmega2560 -Os" + kFlags + "-c -o " + d + "/generated.o " + d + "/generated.c"),
+            0);
     }
 }
 
@@ -127,8 +127,8 @@ TEST(GeneratedC, IdentifiersBesideTheRefusedOnesCompileInCAndCxx)
 {
     RECMINT_REQUIRE_TOOL("cc");
     RECMINT_REQUIRE_TOOL("c++");
-    for (const char* name : {"Int", "int_", "_int", "_", "final", "override", "module", "uint16", "progmem",
-                             "pdp11DataRecord"}) {
+    for (const char* name :
+         {"Int", "int_", "_int", "_", "final", "override", "module", "uint16", "progmem", "pdp11DataRecord"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(is_usable_c_identifier(name));
         TempDir dir;
@@ -158,12 +158,13 @@ TEST(GeneratedC, CommandLineTextsStayInTheHeaderComment)
     } cases[] = {
         {"a line splice between star and slash", "plain", "1000*\\\n/ int injected = 42; /*"},
         {"a line splice with a carriage return", "plain", "1000*\\\r\n/ int injected = 42; /*"},
-        {"a trigraph line splice", "plain", "1000*?" "?/\n/ int injected = 42; /*"},
+        {"a trigraph line splice", "plain",
+         "1000*?"
+         "?/\n/ int injected = 42; /*"},
         {"a comment end in the output path", "x*/ int injected = 42; /", "x"},
         {"a line splice in the output path", "x*\\\n/ int injected = 42; /", "x"},
         // gcc warns about bidirectional controls that are not closed, as here.
-        {"bidirectional controls in the output path and the arguments", "x\xe2\x80\xae c.tuo",
-         "\xe2\x81\xa7x"},
+        {"bidirectional controls in the output path and the arguments", "x\xe2\x80\xae c.tuo", "\xe2\x81\xa7x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -180,9 +181,9 @@ TEST(GeneratedC, CommandLineTextsStayInTheHeaderComment)
         const std::string d = dir.path().string();
         for (const char* standard : {"c11", "gnu11"}) {
             SCOPED_TRACE(standard);
-            EXPECT_EQ(run_shell(std::string("cc -std=") + standard + kFlags + "-c -o " + d + "/check.o " + d +
-                                "/check.c"),
-                      0);
+            EXPECT_EQ(
+                run_shell(std::string("cc -std=") + standard + kFlags + "-c -o " + d + "/check.o " + d + "/check.c"),
+                0);
         }
     }
 }

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,8 +84,7 @@ int compare_with_library(const fs::path& path)
         return local ? timegm(&*local) - moment : -1;
     };
     std::time_t previous = 1704067200;
-    for (std::time_t moment = previous; moment < 1798761600 && !testing::Test::HasFatalFailure();
-         moment += 83 * 60) {
+    for (std::time_t moment = previous; moment < 1798761600 && !testing::Test::HasFatalFailure(); moment += 83 * 60) {
         check(moment);
         if (offset_at(moment) != offset_at(previous)) {
             std::time_t before = previous;
@@ -109,10 +108,10 @@ TEST(TimeZoneFile, InstalledZonesReadAsTheLibraryReadsThem)
         GTEST_SKIP() << "no time zone database";
     // Rules north and south of the equator, half and quarter hours, daylight time all
     // year and negative daylight time, changes at hours beyond 24 and below 0.
-    for (const char* name : {"Etc/UTC", "Europe/Berlin", "Europe/Dublin", "America/New_York", "Asia/Kolkata",
-                             "Australia/Sydney", "Australia/Lord_Howe", "Pacific/Chatham", "America/Santiago",
-                             "America/Nuuk", "Asia/Jerusalem", "Africa/Casablanca", "Antarctica/Troll",
-                             "America/Sao_Paulo", "Asia/Tehran"}) {
+    for (const char* name :
+         {"Etc/UTC", "Europe/Berlin", "Europe/Dublin", "America/New_York", "Asia/Kolkata", "Australia/Sydney",
+          "Australia/Lord_Howe", "Pacific/Chatham", "America/Santiago", "America/Nuuk", "Asia/Jerusalem",
+          "Africa/Casablanca", "Antarctica/Troll", "America/Sao_Paulo", "Asia/Tehran"}) {
         SCOPED_TRACE(name);
         if (!fs::exists(zones / name))
             continue;
@@ -199,9 +198,19 @@ TEST(UtcCalendar, AgreesWithGmtimeToTheEndsOfWhatItCanBreakDown)
     // The last second that tm_year holds, 2147485547-12-31 23:59:59, and the first that it
     // does not.
     constexpr std::int64_t kLastHeld = 67768036191676799;
-    std::vector<std::int64_t> moments = {0, -1, 951782399, 951782400, 951868800, 4107542400, 253402300799,
-                                         -62135596800, -62167219200 - 1, kLastHeld, kLastHeld + 1,
-                                         -kLastHeld, std::numeric_limits<std::int64_t>::max(),
+    std::vector<std::int64_t> moments = {0,
+                                         -1,
+                                         951782399,
+                                         951782400,
+                                         951868800,
+                                         4107542400,
+                                         253402300799,
+                                         -62135596800,
+                                         -62167219200 - 1,
+                                         kLastHeld,
+                                         kLastHeld + 1,
+                                         -kLastHeld,
+                                         std::numeric_limits<std::int64_t>::max(),
                                          std::numeric_limits<std::int64_t>::min()};
     for (std::int64_t moment = -12219292800; moment < 32503680000; moment += 86400 * 13 + 4111)
         moments.push_back(moment);

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.reset();
     define_converter_options(parser);
     std::string help;
-    const char* const names[] = {"help", "macro11listing", "papertape", "csourcefile", "crecordlistidentifier",
-                                 "entryaddress"};
+    const char* const names[] = {"help",        "macro11listing",        "papertape",
+                                 "csourcefile", "crecordlistidentifier", "entryaddress"};
     const char* const arguments[] = {"inputfile", "outputfile", "identifier", "address", ""};
 
     std::int32_t result = parser.parse_first(static_cast<std::int32_t>(argv.size()), argv.data());

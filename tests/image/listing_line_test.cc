@@ -18,8 +18,18 @@ TEST(ListingLine, FieldsAreReadAsStrtolReadsThem)
 {
     const std::string alphabet = " \t\v+-0123456789a'";
     std::mt19937 random(12345);
-    std::vector<std::string> texts = {"", "+", "-", "+1", "-1", "08", "0x10", "777777", "0777777", "01234567",
-                                      std::string(30, '7'), "1" + std::string(21, '0')};
+    std::vector<std::string> texts = {"",
+                                      "+",
+                                      "-",
+                                      "+1",
+                                      "-1",
+                                      "08",
+                                      "0x10",
+                                      "777777",
+                                      "0777777",
+                                      "01234567",
+                                      std::string(30, '7'),
+                                      "1" + std::string(21, '0')};
     for (int i = 0; i < 20000; ++i) {
         std::string text;
         const int length = static_cast<int>(random() % 10);
@@ -79,21 +89,21 @@ TEST(ListingLine, ErrorLettersOfFlaggedCodeLines)
         {"Q    18\t000072\t010102", 1},
         {"QA   18\t000072\t010102", 2},
         {"ABDE  1\t001000", 4},
-        {"ABDE  1 001000", 0},           // a blank behind the number: a page subtitle
+        {"ABDE  1 001000", 0}, // a blank behind the number: a page subtitle
         {"DATA 2 AREAS", 0},
         {"U    20\t002054\t012704", 1},
-        {"M\t\t000446 \t\trm.=:$", 1},   // a value of a macro expansion, without line number
+        {"M\t\t000446 \t\trm.=:$", 1}, // a value of a macro expansion, without line number
         {"M\t\t000446'\t\trm.=:$", 1},
         {"DATA 2 \tAREAS", 0},
-        {"ABDEI 1 001000", 0},          // five letters
-        {"Q\t000072\t010102", 1},       // no line number: the location is the digit run
-        {"Q    18", 0},                  // nothing behind the line number
-        {"Q    18-", 0},                 // the number must be followed by a tab
-        {"Q18 001000", 0},               // the letters must be followed by a blank or tab
-        {"q    18 001000", 0},           // error letters are capitals
-        {"C    18 001000", 0},           // C is no error letter
-        {"ADRM\tAddressing modes", 0},   // a title that starts with error letters
-        {"DEMO 1\tX", 4},                // ... and one that happens to fit the layout
+        {"ABDEI 1 001000", 0},         // five letters
+        {"Q\t000072\t010102", 1},      // no line number: the location is the digit run
+        {"Q    18", 0},                // nothing behind the line number
+        {"Q    18-", 0},               // the number must be followed by a tab
+        {"Q18 001000", 0},             // the letters must be followed by a blank or tab
+        {"q    18 001000", 0},         // error letters are capitals
+        {"C    18 001000", 0},         // C is no error letter
+        {"ADRM\tAddressing modes", 0}, // a title that starts with error letters
+        {"DEMO 1\tX", 4},              // ... and one that happens to fit the layout
         {"\fECHO\tMACRO V05.05", 0},
     };
     for (const auto& c : cases) {
@@ -129,17 +139,17 @@ TEST(ListingLine, LineStartsAndWhereTheDataColumnLies)
     } cases[] = {
         {"      1                .TITLE", 0, 7, 7, 7},
         {" ABC", 0, 1, 1, 1},
-        {"        001020  000004", 0, 14, 7, 8},  // in the leading blanks: the text
-        {"\t001020\t000004", 0, 14, 7, 1},         // ... and in a leading tab
+        {"        001020  000004", 0, 14, 7, 8}, // in the leading blanks: the text
+        {"\t001020\t000004", 0, 14, 7, 1},       // ... and in a leading tab
         {"     22\t000106\t000001", 0, 7, 7, 7},
-        {"     22\t000106\t000001", 0, 7, 8, 8},  // behind a tab at the tab stop
+        {"     22\t000106\t000001", 0, 7, 8, 8},   // behind a tab at the tab stop
         {"     22\t000106\t000001", 0, 7, 12, 12}, // in the middle of a number
         {"     22\t000106\t000001", 0, 7, 14, 14},
         {"     22\t000106\t000001", 0, 7, 15, 15}, // inside a tab: behind it
         {"     22\t000106\t000001", 0, 7, 16, 15},
         {"     22\t000106\t000001", 0, 7, 22, 21},
         {"     22\t000106\t000001", 0, 7, 23, std::nullopt}, // the line ends before it
-        {"  12345 001000", 0, 7, 5, 5},          // inside the line number
+        {"  12345 001000", 0, 7, 5, 5},                      // inside the line number
         {"Q    18\t000072\t010102", 1, 7, 7, 7},
         {"Q    18\t000072\t010102", 1, 7, 1, 5}, // the letters read as blanks
         {"Q\t000072\t010102", 1, 14, 7, 2},
@@ -195,7 +205,7 @@ TEST(ListingLine, OperandLinesHoldOneWordAndNothingElse)
         {"                001238", 7, false, 0, 0},
         {"                -01234", 7, false, 0, 0},
         {"        001020  000004", 7, false, 0, 0},
-        {" 123456", 7, false, 0, 0},   // a line number ending at the data column
+        {" 123456", 7, false, 0, 0},      // a line number ending at the data column
         {" 123456", 0, true, 0123456, 0}, // before the data column is fixed
         {"  123456", 7, true, 0123456, 0},
         {"\t\t001234", 7, true, 01234, 0},
@@ -277,8 +287,8 @@ TEST(ListingLine, CharacterClassesOfEveryByte)
         EXPECT_EQ(is_space(c), std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos);
         EXPECT_EQ(is_blank_or_tab(c), c == ' ' || c == '\t');
         EXPECT_EQ(is_decimal_digit(c), c >= '0' && c <= '9');
-        EXPECT_EQ(is_label_char(c), (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                        c == '$' || c == '.');
+        EXPECT_EQ(is_label_char(c),
+                  (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '.');
         EXPECT_EQ(is_relocation_mark(c), c == '\'' || c == 'G' || c == 'C');
     }
 }

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "../test_util.h"
 #include "app/report_messages.h"
 #include "tests/image/image_compare.h"
-#include "../test_util.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ LoadResult load(const std::string& path)
     return result;
 }
 
-std::map<std::string, std::int32_t> labels_of(const SymbolTable& symbols, const std::map<std::string, std::int32_t>& expected)
+std::map<std::string, std::int32_t> labels_of(const SymbolTable& symbols,
+                                              const std::map<std::string, std::int32_t>& expected)
 {
     std::map<std::string, std::int32_t> found;
     for (const auto& [name, value] : expected)
@@ -64,7 +65,8 @@ struct FixtureCase {
 TEST(ListingLoader, ReadsEachLayout)
 {
     const FixtureCase cases[] = {
-        {"worked_example.lst", "the example every layout must keep reading as it is",
+        {"worked_example.lst",
+         "the example every layout must keep reading as it is",
          {{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550}, {01010, 041101}},
          {{"START", 01000}, {"LOOP", 01004}, {"TEXT", 01010}},
          "WARNING: Listing %s holds 1 relocatable word (marked '), whose value is right only if its section is "
@@ -72,16 +74,36 @@ TEST(ListingLoader, ReadsEachLayout)
         {"dec_wide.lst",
          "DEC's wide layout: CR LF, a table of contents, form-feed page headers, continuation lines with "
          "their location in column 8, a line flagged Q, values in the word column",
-         {{01000, 012706}, {01002, 001000}, {01004, 0105767}, {01006, 0176550}, {01010, 0100375}, {01012, 1},
-          {01014, 2}, {01016, 3}, {01020, 4}, {01022, 5}, {01024, 064510}, {01026, 041}, {01030, 010102}},
+         {{01000, 012706},
+          {01002, 001000},
+          {01004, 0105767},
+          {01006, 0176550},
+          {01010, 0100375},
+          {01012, 1},
+          {01014, 2},
+          {01016, 3},
+          {01020, 4},
+          {01022, 5},
+          {01024, 064510},
+          {01026, 041},
+          {01030, 010102}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01024}},
          "WARNING: Listing %s shows 1 line with an assembler error, at file line 23; its words may not be what the "
          "source means\n"},
         {"dec_ttm.lst",
          "DEC's teletype layout: operand words on lines of their own, one after a page break; relative, "
          "immediate and global operands in a relocatable section",
-         {{0, 016702}, {02, relative(0100, 02)}, {04, 012703}, {06, 0100}, {010, 016767},
-          {012, relative(0100, 012)}, {014, relative(0102, 014)}, {016, 004767}, {020, 0}, {022, 1}, {024, 0100}},
+         {{0, 016702},
+          {02, relative(0100, 02)},
+          {04, 012703},
+          {06, 0100},
+          {010, 016767},
+          {012, relative(0100, 012)},
+          {014, relative(0102, 014)},
+          {016, 004767},
+          {020, 0},
+          {022, 1},
+          {024, 0100}},
          {{"START", 0}, {"WORDS", 022}},
          "WARNING: Listing %s holds 1 word marked G or C, whose value only the linker knows\n"
          "WARNING: Listing %s holds 5 relocatable words (marked '), whose values are right only if their section "
@@ -89,9 +111,24 @@ TEST(ListingLoader, ReadsEachLayout)
         {"cross_spaces.lst",
          "the cross-assembler's layout of blanks: an 8-column line number, error lines in column 1, "
          "relocatable immediates and absolutes marked ', globals G, complex values C",
-         {{01000, 012706}, {01002, 001000}, {01004, 0105767}, {01006, 0176550}, {01010, 0100375}, {01012, 1},
-          {01014, 2}, {01016, 3}, {01020, 4}, {01022, 064510}, {01024, 041}, {01026, 004767}, {01030, 0},
-          {01032, 000137}, {01034, 001000}, {01036, 012767}, {01040, 0}, {01042, relative(2, 01042)}},
+         {{01000, 012706},
+          {01002, 001000},
+          {01004, 0105767},
+          {01006, 0176550},
+          {01010, 0100375},
+          {01012, 1},
+          {01014, 2},
+          {01016, 3},
+          {01020, 4},
+          {01022, 064510},
+          {01024, 041},
+          {01026, 004767},
+          {01030, 0},
+          {01032, 000137},
+          {01034, 001000},
+          {01036, 012767},
+          {01040, 0},
+          {01042, relative(2, 01042)}},
          {{"START", 01000}, {"WAIT", 01004}, {"TAB", 01012}, {"MSG", 01022}, {"LOOP", 01032}},
          "WARNING: Listing %s holds 2 words marked G or C, whose values only the linker knows\n"
          "WARNING: Listing %s holds 4 relocatable words (marked '), whose values are right only if their section "
@@ -104,7 +141,8 @@ TEST(ListingLoader, ReadsEachLayout)
          {{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510}, {01010, 000776}, {01020, 0}},
          {},
          "WARNING: Listing %s is of a relocatable program: its addresses are right only if it is linked at 0\n"},
-        {"overwrites.lst", "rewrites with other values count, each word once; rewrites with the same value do not",
+        {"overwrites.lst",
+         "rewrites with other values count, each word once; rewrites with the same value do not",
          {{0, 1}, {2, 5}, {4, 0103}, {01000, 041104}},
          {},
          "WARNING: Listing %s stores 3 words over earlier values, the first at 000002 (several program sections "
@@ -113,7 +151,14 @@ TEST(ListingLoader, ReadsEachLayout)
         {"relocatable.lst",
          "a relocatable section: words and bytes marked ' are stored as listed and counted, the PC-relative "
          "reference becomes a displacement",
-         {{0, 012700}, {2, 016}, {4, 005067}, {6, 0177554}, {010, 005037}, {012, 016}, {014, 0777}, {016, 016},
+         {{0, 012700},
+          {2, 016},
+          {4, 005067},
+          {6, 0177554},
+          {010, 005037},
+          {012, 016},
+          {014, 0777},
+          {016, 016},
           {020, 016}},
          {{"START", 0}, {"TABLE", 016}},
          "WARNING: Listing %s holds 5 relocatable words (marked '), whose values are right only if their section "
@@ -210,24 +255,23 @@ TEST(ListingLoader, LongLinesArriveInPiecesOf1023Bytes)
     auto padded = [](const std::string& text, std::size_t length) {
         return text + std::string(length - text.size(), 'x');
     };
-    const std::string content =
-        first +
-        // 1022 bytes and the line feed: one piece.
-        padded("       2 001000 000001 ", 1022) + "\n" +
-        // 1023 bytes: the line feed comes alone as an empty second piece.
-        padded("       3 001002 000002 ", 1023) + "\n" +
-        // The second piece begins with a blank and is read as a line of its own.
-        padded("       4 001004 000003 ", 1023) + "       5 001006 000004\n" +
-        // This second piece begins with a letter and is skipped.
-        padded("       6 001010 000005 ", 1023) + "X      7 001012 000006\n" +
-        // Pieces are cut from the bytes as read, whatever comes in them.
-        padded("       8 001014 000007 ", 1023) + "\r\n" + "       9 001016 000010";
+    const std::string content = first +
+                                // 1022 bytes and the line feed: one piece.
+                                padded("       2 001000 000001 ", 1022) + "\n" +
+                                // 1023 bytes: the line feed comes alone as an empty second piece.
+                                padded("       3 001002 000002 ", 1023) + "\n" +
+                                // The second piece begins with a blank and is read as a line of its own.
+                                padded("       4 001004 000003 ", 1023) + "       5 001006 000004\n" +
+                                // This second piece begins with a letter and is skipped.
+                                padded("       6 001010 000005 ", 1023) + "X      7 001012 000006\n" +
+                                // Pieces are cut from the bytes as read, whatever comes in them.
+                                padded("       8 001014 000007 ", 1023) + "\r\n" + "       9 001016 000010";
     test_util::TempDir dir;
     test_util::write_file(dir / "long.lst", content);
     const LoadResult r = load((dir / "long.lst").string());
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(loaded_words(*r.memory), (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5},
-                                                   {01014, 7}, {01016, 010}}));
+    EXPECT_EQ(loaded_words(*r.memory),
+              (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5}, {01014, 7}, {01016, 010}}));
 }
 
 TEST(ListingLoader, WarnsInOrderWithTheTextsForOneWord)

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "../test_util.h"
 #include "tests/image/image_compare.h"
 #include "tests/image/listing_read.h"
-#include "../test_util.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST(ListingReader, WorkedExample)
         "      6 001012  000001",
     });
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(r.words(), (ImageWords{{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550},
-                                     {01010, 041101}}));
+    EXPECT_EQ(r.words(),
+              (ImageWords{{01000, 012700}, {01002, 0101}, {01004, 0105767}, {01006, 0176550}, {01010, 041101}}));
     EXPECT_EQ(r.symbols.size(), 3u);
     EXPECT_EQ(r.label("START"), 01000);
     EXPECT_EQ(r.label("LOOP"), 01004);
@@ -104,8 +104,8 @@ TEST(ListingReader, OnlyTheLastPendingLabelWaitsForTheNextLocation)
 
 TEST(ListingReader, PendingLabelIsLostAtTheSymbolTable)
 {
-    const ReadResult r = read_lines({kFirstLine, "       2                                LOST:", "SYMBOL TABLE",
-                                     "       3 001000 000001"});
+    const ReadResult r = read_lines(
+        {kFirstLine, "       2                                LOST:", "SYMBOL TABLE", "       3 001000 000001"});
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.symbols.size(), 0u);
     EXPECT_TRUE(r.words().empty());
@@ -115,20 +115,20 @@ TEST(ListingReader, WhatALabelRunIs)
 {
     const ReadResult r = read_lines({
         kFirstLine,
-        "       2 001000 000001                  10$: .WORD 1",     // ends the scan: no label
-        "       3 001002 000002                  8LOOP: .WORD 2",   // 8 and 9 start no label
+        "       2 001000 000001                  10$: .WORD 1",   // ends the scan: no label
+        "       3 001002 000002                  8LOOP: .WORD 2", // 8 and 9 start no label
         "       4 001004 000003                  Loop.$9: .WORD 3",
         "       5 001006 000004                  NOCOLON .WORD 4",
         "       6 001010 000005                  LONG" + std::string(300, 'X') + ": .WORD 5",
-        "       7 001012 000006 10$: 000007",                        // fields behind it are not read
-        "       8 001016 000010X:",                                   // a letter right behind a field
+        "       7 001012 000006 10$: 000007", // fields behind it are not read
+        "       8 001016 000010X:",           // a letter right behind a field
     });
     EXPECT_EQ(r.symbols.size(), 3u);
     EXPECT_EQ(r.label("Loop.$9"), 01004);
     EXPECT_EQ(r.label("LONG" + std::string(300, 'X')), 01010); // recorded whole
     EXPECT_EQ(r.label("X"), 01016);
-    EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5},
-                                     {01012, 6}, {01016, 010}}));
+    EXPECT_EQ(r.words(),
+              (ImageWords{{01000, 1}, {01002, 2}, {01004, 3}, {01006, 4}, {01010, 5}, {01012, 6}, {01016, 010}}));
 }
 
 // Three digits with '$', '8' or '9' right behind them begin a local label of the source
@@ -136,17 +136,21 @@ TEST(ListingReader, WhatALabelRunIs)
 TEST(ListingReader, LocalLabelsRightBehindTheFieldsStoreNothing)
 {
     const ReadResult r = read_lines({
-        kFirstLine,
-        "       2 001000 005001                  100$:   CLR R1",
+        kFirstLine, "       2 001000 005001                  100$:   CLR R1",
         "       3 001002 012700  001000          2018$:  MOV #100$,R0",
         "       4 001006    110                  777$:   .BYTE 110",
-        "       5 001007    151 1009$: 000001",     // nothing behind the label is read
+        "       5 001007    151 1009$: 000001",                    // nothing behind the label is read
         "       6        001010                  100$:   .BLKW 3", // the end of a block
         "       7 001016\t000001 \t200$:\t.WORD\t1",
-        "       8 001020 000002 101X:",             // a letter behind a byte keeps it
+        "       8 001020 000002 101X:", // a letter behind a byte keeps it
     });
-    EXPECT_EQ(r.words(), (ImageWords{{01000, 005001}, {01002, 012700}, {01004, 001000}, {01006, 064510},
-                                     {01016, 1}, {01020, 2}, {01022, 0101}}));
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 005001},
+                                     {01002, 012700},
+                                     {01004, 001000},
+                                     {01006, 064510},
+                                     {01016, 1},
+                                     {01020, 2},
+                                     {01022, 0101}}));
     EXPECT_EQ(r.overwritten, 0u);
     EXPECT_EQ(r.symbols.size(), 1u);
     EXPECT_EQ(r.label("X"), 01020);
@@ -203,14 +207,13 @@ TEST(ListingReader, LinesThatEndBeforeTheDataColumnAreSkipped)
 {
     const ReadResult r = read_lines({
         "       1 001000 016767                  MOV X,Y",
-        "   ",            // nothing but white space
-        "  12",           // ends before the data column
-        "\t\t000100'",    // still the operand of the first line
-        "       4",       // ends at the data column: scanned, has no location
-        "\t\t000200'",    // and the instruction stays open across it
+        "   ",         // nothing but white space
+        "  12",        // ends before the data column
+        "\t\t000100'", // still the operand of the first line
+        "       4",    // ends at the data column: scanned, has no location
+        "\t\t000200'", // and the instruction stays open across it
     });
-    EXPECT_EQ(r.words(),
-              (ImageWords{{01000, 016767}, {01002, relative(0100, 01002)}, {01004, relative(0200, 01004)}}));
+    EXPECT_EQ(r.words(), (ImageWords{{01000, 016767}, {01002, relative(0100, 01002)}, {01004, relative(0200, 01004)}}));
 }
 
 TEST(ListingReader, DecWideLayoutIsReadInColumns)
@@ -224,8 +227,15 @@ TEST(ListingReader, DecWideLayoutIsReadInColumns)
         "QA   24\t000124\t010203 \t\t\t\tMOV\tR2,R3,R4",
         "AQ\t000126\t000007",
     });
-    EXPECT_EQ(r.words(), (ImageWords{{0106, 1}, {0110, 2}, {0112, 3}, {0114, 4}, {0116, 5}, {0120, 041101},
-                                     {0122, 010102}, {0124, 010203}, {0126, 7}}));
+    EXPECT_EQ(r.words(), (ImageWords{{0106, 1},
+                                     {0110, 2},
+                                     {0112, 3},
+                                     {0114, 4},
+                                     {0116, 5},
+                                     {0120, 041101},
+                                     {0122, 010102},
+                                     {0124, 010203},
+                                     {0126, 7}}));
     EXPECT_EQ(r.label("WTAB"), 0106);
 }
 
@@ -276,12 +286,9 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         {"immediate", "012700  000100'         MOV #X,R0", {0100}},
         {"absolute", "005037  000100'         CLR @#X", {0100}},
         {"index on another register", "016100  000100'         MOV X(R1),R0", {0100}},
-        {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X",
-         {1, relative(0100, 01004)}},
-        {"two relative operands", "016767  000100' 000200' MOV X,Y",
-         {relative(0100, 01002), relative(0200, 01004)}},
-        {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y",
-         {relative(0100, 01002), 0200}},
+        {"immediate source, relative destination", "012767  000001  000100'  MOV #1,X", {1, relative(0100, 01004)}},
+        {"two relative operands", "016767  000100' 000200' MOV X,Y", {relative(0100, 01002), relative(0200, 01004)}},
+        {"relative source, absolute destination", "016737  000100' 000200' MOV X,@#Y", {relative(0100, 01002), 0200}},
         {"JMP", "000167  000100'         JMP X", {relative(0100, 01002)}},
         {"JSR", "004767  000100'         JSR PC,X", {relative(0100, 01002)}},
         {"EIS", "070067  000100'         MUL X,R0", {relative(0100, 01002)}},
@@ -298,7 +305,8 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
         {"comment", "016767  000100'         ; patched", {0100}},
         {"label only", "016767  000100'         X:", {0100}},
         {"no source text", "016767  000100'", {0100}},
-        {"behind a three-digit local label", "016767  000100' 000200' 100$:   MOV X,Y",
+        {"behind a three-digit local label",
+         "016767  000100' 000200' 100$:   MOV X,Y",
          {relative(0100, 01002), relative(0200, 01004)}},
         {"data behind a local label", "016767  000100'         2018$:  .WORD 16767,X", {0100}},
     };
@@ -312,16 +320,15 @@ TEST(ListingReader, ApostropheDisplacesOnlyPcRelativeIndexWords)
             EXPECT_EQ(words.at(address), c.words[i]) << "address " << address;
         }
         // Every word marked ' depends on the link, displaced or not.
-        EXPECT_EQ(r.relocatable, static_cast<std::size_t>(std::count(c.fields_and_source.begin(),
-                                                                      c.fields_and_source.end(), '\'')));
+        EXPECT_EQ(r.relocatable,
+                  static_cast<std::size_t>(std::count(c.fields_and_source.begin(), c.fields_and_source.end(), '\'')));
     }
     // In an .ASECT the displacements are right, up to the next .CSECT or .PSECT; words
     // marked ' and stored as listed count there too.
-    const ReadResult absolute = read_lines({kFirstLine, "       2 000000                         .ASECT",
-                                            "       3 001000 016700  000100'         MOV X,R0",
-                                            "       4 001004 012700  000100'         MOV #X,R0",
-                                            "       5 000000                         .PSECT CODE",
-                                            "       6 000000 016700  000100'         MOV X,R0"});
+    const ReadResult absolute = read_lines(
+        {kFirstLine, "       2 000000                         .ASECT",
+         "       3 001000 016700  000100'         MOV X,R0", "       4 001004 012700  000100'         MOV #X,R0",
+         "       5 000000                         .PSECT CODE", "       6 000000 016700  000100'         MOV X,R0"});
     EXPECT_EQ(absolute.relocatable, 2u);
     // Bytes are stored as listed, whatever the instruction.
     const ReadResult bytes = read_lines({kFirstLine, "       2 001000    101'    102'         .BYTE X,Y"});
@@ -354,13 +361,25 @@ TEST(ListingReader, TeletypeOperandLinesFollowTheirInstructionAcrossAPageBreak)
         "\t\t000200'",
         "      6\t000026\t000001 \tW:\t.WORD\t1,X",
         "\t000030\t000100'",
-        "\t\t000077'",                                  // continues a line without instruction
+        "\t\t000077'", // continues a line without instruction
         "      7\t\t\t\t.EVEN",
-        "\t\t000123",                                   // continues across the line without location
+        "\t\t000123", // continues across the line without location
     });
-    EXPECT_EQ(r.words(), (ImageWords{{0, 016767}, {02, relative(0100, 02)}, {04, relative(0200, 04)}, {06, 012737}, {010, 0100},
-                                     {012, 0200}, {014, 004767}, {016, 0}, {020, 016737}, {022, relative(0100, 022)},
-                                     {024, 0200}, {026, 1}, {030, 0100}, {032, 077}, {034, 0123}}));
+    EXPECT_EQ(r.words(), (ImageWords{{0, 016767},
+                                     {02, relative(0100, 02)},
+                                     {04, relative(0200, 04)},
+                                     {06, 012737},
+                                     {010, 0100},
+                                     {012, 0200},
+                                     {014, 004767},
+                                     {016, 0},
+                                     {020, 016737},
+                                     {022, relative(0100, 022)},
+                                     {024, 0200},
+                                     {026, 1},
+                                     {030, 0100},
+                                     {032, 077},
+                                     {034, 0123}}));
     EXPECT_EQ(r.label("START"), 0);
     EXPECT_EQ(r.label("W"), 026);
     EXPECT_EQ(r.marked, 1u);
@@ -387,10 +406,14 @@ TEST(ListingReader, CountsTheWordsThatLaterStoresChange)
         {"the value the word holds", {"000000 000001  000002", "000000 000001", "000001 000"}, 0, 0},
         {"the value a byte holds", {"000001    101", "000000 040400"}, 0, 0},
         {"a word counts once, however many bytes change",
-         {"000000 000001", "000000 000002", "000001    003", "000000    004"}, 1, 0},
+         {"000000 000001", "000000 000002", "000001    003", "000000    004"},
+         1,
+         0},
         {"a changed byte in a word that keeps its other byte", {"000000 000402", "000000    003"}, 1, 0},
         {"the lowest word is named, not the first changed",
-         {"000010 000001  000002", "000000 000003", "000010 000004  000005", "000000 000006"}, 3, 0},
+         {"000010 000001  000002", "000000 000003", "000010 000004  000005", "000000 000006"},
+         3,
+         0},
         {"a location set back", {"001000 000001  000002  000003", "001002 000002  000004"}, 1, 01004},
         {"a word at an odd location rewrites the word below", {"001000 000001", "001001 000002"}, 1, 01000},
     };
@@ -431,7 +454,8 @@ TEST(ListingReader, CountsTheOperandWordsTheListingLacks)
         std::size_t lacking;
     } cases[] = {
         {"teletype, all operand lines",
-         {"      1\t001000\t012737 \t\tMOV\t#5,@#177566", "\t\t000005", "\t\t177566", "      2\t001006\t000240 \t\tNOP"},
+         {"      1\t001000\t012737 \t\tMOV\t#5,@#177566", "\t\t000005", "\t\t177566",
+          "      2\t001006\t000240 \t\tNOP"},
          0},
         {"teletype without operand lines",
          {"      1\t001000\t012700 \tSTART:\tMOV\t#1234,R0", "      2\t001004\t012737 \t\tMOV\t#5,@#177566",
@@ -470,8 +494,8 @@ TEST(ListingReader, CountsTheOperandWordsTheListingLacks)
 
 TEST(ListingReader, SymbolTableStopsOnlyInTheFirstColumn)
 {
-    const ReadResult r = read_lines({kFirstLine, " Symbol table", "       2 001000 000001", "symbol TABLE",
-                                     "       3 001002 000002"});
+    const ReadResult r =
+        read_lines({kFirstLine, " Symbol table", "       2 001000 000001", "symbol TABLE", "       3 001002 000002"});
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
 }
@@ -499,9 +523,10 @@ TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
 
 TEST(ListingReader, WithoutATableTheImageIsFilledAllTheSame)
 {
-    const ReadResult r = read_lines({kFirstLine, "       2                                A:",
-                                     "       3 001000 000001                  B: .WORD 1"},
-                                    false);
+    const ReadResult r =
+        read_lines({kFirstLine,
+                    "       2                                A:", "       3 001000 000001                  B: .WORD 1"},
+                   false);
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}}));
     EXPECT_EQ(r.symbols.size(), 0u);
 }
@@ -521,39 +546,85 @@ TEST(ListingReader, ValuesHiddenBytesAndUnlocatedWords)
         {"a macro call without its expansion",
          {dec, "      2\t001000\t012700 \t000001 \t\tMOV\t#1,R0", "      3\t001004\t\t\t\tTWOW\t7,R5",
           "      4\t001012\t000000 \t\t\tHALT"},
-         {{01000, 012700}, {01002, 1}, {01012, 0}}, 6, 3, 0, 01004},
+         {{01000, 012700}, {01002, 1}, {01012, 0}},
+         6,
+         3,
+         0,
+         01004},
         {".NLIST BIN", {dec, "      2\t001000\t\t\t\tMOV\t#1,R0", "      3\t001004\t\t\t\tHALT"}, {}, 4, 2, 0, 01000},
-        {".NLIST LOC", {dec, "      2\t012702 \t000011 \t\t\tMOV\t#11,R2", "      3\t000000 \t\t\t\tHALT"}, {}, 0, 0, 3, 0},
+        {".NLIST LOC",
+         {dec, "      2\t012702 \t000011 \t\t\tMOV\t#11,R2", "      3\t000000 \t\t\t\tHALT"},
+         {},
+         0,
+         0,
+         3,
+         0},
         {"a .BYTE row cut short",
-         {dec, "      2\t001000\t   001 \t   002 \t   003 \tB:\t.BYTE\t1,2,3,4,5", "      3\t001006\t000000 \t\t\tHALT"},
-         {{01000, 01001}, {01002, 3}, {01006, 0}}, 3, 2, 0, 01003},
+         {dec, "      2\t001000\t   001 \t   002 \t   003 \tB:\t.BYTE\t1,2,3,4,5",
+          "      3\t001006\t000000 \t\t\tHALT"},
+         {{01000, 01001}, {01002, 3}, {01006, 0}},
+         3,
+         2,
+         0,
+         01003},
         {"a plain and a labelled assignment",
          {dec, "      2\t\t177560 \tRCSR\t=\t177560", "      3\t001000\t000005 \tX:\tY\t=\t5",
           "      4\t001000\t000001 \t\t\t.WORD\t1"},
-         {{01000, 1}}, 0, 0, 0, 0},
+         {{01000, 1}},
+         0,
+         0,
+         0,
+         0},
         {"the cross-assembler's values and .BLKW",
          {"       1                                .TITLE T", "       2        000060                  ttvect\t=60",
-          "       3 007000                         STACK = 7000", "       4        002000                  stack:\t.blkw\t3",
+          "       3 007000                         STACK = 7000",
+          "       4        002000                  stack:\t.blkw\t3",
           "       5 002006 000001                  .word 1"},
-         {{02006, 1}}, 0, 0, 0, 0},
+         {{02006, 1}},
+         0,
+         0,
+         0,
+         0},
         {"an assignment to a name with an underscore",
-         {"       1                                .TITLE T", "       3 001000 012700  000005          start:  mov #5,r0",
+         {"       1                                .TITLE T",
+          "       3 001000 012700  000005          start:  mov #5,r0",
           "       4        000006                  lk_pri = 6", "       5 001004 000000                          halt"},
-         {{01000, 012700}, {01002, 5}, {01004, 0}}, 0, 0, 0, 0},
+         {{01000, 012700}, {01002, 5}, {01004, 0}},
+         0,
+         0,
+         0,
+         0},
         {"words without their locations, marked",
          {dec, "      2\t000000G\t000002G\t000004G\t.WORD\tA,B,C", "      3\t001000\t000001 \t\t\t.WORD\t1"},
-         {{01000, 1}}, 0, 0, 3, 0},
+         {{01000, 1}},
+         0,
+         0,
+         3,
+         0},
         {"a location alone, and a value alone in the word column",
          {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t001002", "      4\t\t000005",
           "      5\t001002\t000002 \t\t\t.WORD\t2"},
-         {{01000, 1}, {01002, 2}}, 0, 0, 0, 0},
+         {{01000, 1}, {01002, 2}},
+         0,
+         0,
+         0,
+         0},
         {"DEC lists the code of a condition behind its location",
          {dec, "      2\t001000\t000005 \t\t\t.IIF\tNE 1, .WORD 5", "      3\t001002\t000000 \t\t\tHALT"},
-         {{01000, 5}, {01002, 0}}, 0, 0, 0, 0},
+         {{01000, 5}, {01002, 0}},
+         0,
+         0,
+         0,
+         0},
         {".=.+10, .EVEN and .REPT move or count",
-         {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001012 \t\t.=.+10", "      4\t001012\t   001 \t\t\t.BYTE\t1",
-          "      5\t\t\t\t\t.EVEN", "      6\t\t000002 \t\t.REPT\t2", "      7\t001014\t000002 \t\t\t.WORD\t2"},
-         {{01000, 1}, {01012, 1}, {01014, 2}}, 0, 0, 0, 0},
+         {dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001012 \t\t.=.+10",
+          "      4\t001012\t   001 \t\t\t.BYTE\t1", "      5\t\t\t\t\t.EVEN", "      6\t\t000002 \t\t.REPT\t2",
+          "      7\t001014\t000002 \t\t\t.WORD\t2"},
+         {{01000, 1}, {01012, 1}, {01014, 2}},
+         0,
+         0,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,11 +650,11 @@ TEST(ListingReader, ValuesHiddenBytesAndUnlocatedWords)
 TEST(ListingReader, LackingOperandWordsAreCountedAcrossValueLines)
 {
     const std::string dec = "      1\t\t\t\t.TITLE\tT";
-    for (const auto& lines : {std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0",
-                                                         "      3\t\t001000 \t\t.END\tSTART"},
-                              std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0",
-                                                         "      3\t\t000005 \tX\t=\t5",
-                                                         "      4\t001004\t000000 \t\t\tHALT"}}) {
+    for (const auto& lines :
+         {std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0",
+                                   "      3\t\t001000 \t\t.END\tSTART"},
+          std::vector<std::string>{dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0", "      3\t\t000005 \tX\t=\t5",
+                                   "      4\t001004\t000000 \t\t\tHALT"}}) {
         const ReadResult r = read_lines(lines);
         EXPECT_EQ(r.lacking, 1u);
         EXPECT_EQ(r.hidden, 0u);
@@ -598,7 +669,8 @@ TEST(ListingReader, TheStartThatEndNames)
     EXPECT_EQ(read_lines({dec, "      2\t\t000001 \t\t.END"}).listed_end, 1);
     EXPECT_EQ(read_lines({dec, "      2\t\t000000'\t\t.END\tSTART"}).listed_end, std::nullopt);
     EXPECT_EQ(read_lines({"       1                                .end start"}).listed_end, std::nullopt);
-    const ReadResult end = read_lines({dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001000 \t\t.END\tSTART"});
+    const ReadResult end =
+        read_lines({dec, "      2\t001000\t000001 \t\t\t.WORD\t1", "      3\t\t001000 \t\t.END\tSTART"});
     EXPECT_EQ(end.words(), (ImageWords{{01000, 1}}));
 }
 
@@ -620,73 +692,160 @@ struct ShapeCase {
 TEST(ListingReader, ShapesOfRealListings)
 {
     const std::string dec = "      1\t\t\t\t.TITLE\tT"; // DEC's layouts: data column 7
-    const std::string cross = kFirstLine;              // the cross-assembler's: data column 8
+    const std::string cross = kFirstLine;               // the cross-assembler's: data column 8
     const std::string asect = "       1                                .ASECT";
     const ShapeCase cases[] = {
         // Relocatable words, displaced or not, and relocatable programs.
         {"a displaced word in a .PSECT depends on the link",
          {dec, "      2\t000000\t\t\t.PSECT\tCODE", "      3\t000000\t105767 \t177564'\t\tTSTB\t177564"},
-         ImageWords{{0, 0105767}, {2, 0177560}}, {}, 1, false},
+         ImageWords{{0, 0105767}, {2, 0177560}},
+         {},
+         1,
+         false},
         {"a displaced word in an .ASECT does not, up to the next .PSECT",
          {cross, "       2                                .asect", "       3 001000 016700  000100'         MOV X,R0",
           "       4 000000                         .psect code", "       5 000000 016700  000100'         MOV X,R0"},
-         {}, {}, 1},
+         {},
+         {},
+         1},
         {"no word marked, no absolute section: a relocatable program",
-         {cross, "       2 001000 000240                  NOP"}, {}, {}, 0, true},
+         {cross, "       2 001000 000240                  NOP"},
+         {},
+         {},
+         0,
+         true},
         {"an .ASECT makes it absolute", {asect, "       2 001000 000240                  NOP"}, {}, {}, 0, false},
-        {"so does a .PSECT with ABS", {cross, "       2 000000                  .PSECT VEC,RW,ABS,OVR"}, {}, {}, 0, false},
+        {"so does a .PSECT with ABS",
+         {cross, "       2 000000                  .PSECT VEC,RW,ABS,OVR"},
+         {},
+         {},
+         0,
+         false},
         {"and .ENABL ABS", {cross, "       2                                .ENABL AMA,ABS"}, {}, {}, 0, false},
         {".END listing a start marked ' tells a relocatable program",
          {asect, "       2 001000 000240                  NOP", "       3        000000'                 .END START"},
-         {}, {}, 0, true, {}, {}, {}, std::optional<std::int32_t>{}},
+         {},
+         {},
+         0,
+         true,
+         {},
+         {},
+         {},
+         std::optional<std::int32_t>{}},
         // Bytes the listing does not show, before lines that reserve or pad.
-        {"hidden before .BLKW", {dec, "      5\t001006\t\t\tTAB:\tTBL", "      6\t001014\t\t\tBUF:\t.BLKW\t2"},
-         ImageWords{}, {{"TAB", 01006}, {"BUF", 01014}}, {}, {}, 6},
+        {"hidden before .BLKW",
+         {dec, "      5\t001006\t\t\tTAB:\tTBL", "      6\t001014\t\t\tBUF:\t.BLKW\t2"},
+         ImageWords{},
+         {{"TAB", 01006}, {"BUF", 01014}},
+         {},
+         {},
+         6},
         {"hidden before .EVEN with its location",
-         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABCDE/", "      3\t001005\t\t\t.EVEN"}, {}, {}, {}, {}, 4},
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABCDE/", "      3\t001005\t\t\t.EVEN"},
+         {},
+         {},
+         {},
+         {},
+         4},
         {".EVEN between: a one-byte gap is padding",
          {dec, "      2\t001000\t   101 \t   102 \t   103 \t.ASCII\t/ABC/", "      3\t\t\t\t.EVEN",
           "      4\t001004\t000240 \t\t\tNOP"},
-         {}, {}, {}, {}, 0},
+         {},
+         {},
+         {},
+         {},
+         0},
         {".EVEN between: a longer gap counts less its byte",
-         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t\t\t.EVEN", "      4\t001004\t000240 \t\t\tNOP"},
-         {}, {}, {}, {}, 2},
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t\t\t.EVEN",
+          "      4\t001004\t000240 \t\t\tNOP"},
+         {},
+         {},
+         {},
+         {},
+         2},
         {"a location assignment between leaves the gap out",
-         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t001010 \t\t.=.+4", "      4\t001010\t000240 \t\t\tNOP"},
-         {}, {}, {}, {}, 0},
+         {dec, "      2\t001000\t   101 \t\t\t.ASCII\t/ABC/", "      3\t\t001010 \t\t.=.+4",
+          "      4\t001010\t000240 \t\t\tNOP"},
+         {},
+         {},
+         {},
+         {},
+         0},
         {"a reservation behind the first line leaves the gap out",
-         {dec, "      2\t001000\t\t\tAREA:\t.BLKW\t2", "      3\t001004\t\t\tTIME:"}, {}, {}, {}, {}, 0},
+         {dec, "      2\t001000\t\t\tAREA:\t.BLKW\t2", "      3\t001004\t\t\tTIME:"},
+         {},
+         {},
+         {},
+         {},
+         0},
         {"lacking words come off the gap before .EVEN takes its byte",
          {dec, "      2\t001000\t012700 \t\t\tMOV\t#5,R0", "      3\t\t\t\t.EVEN", "      4\t001006\t000240 \t\t\tNOP"},
-         {}, {}, {}, {}, 1, 1},
+         {},
+         {},
+         {},
+         {},
+         1,
+         1},
         // Values and locations in the layout of blanks.
         {".NARG lists a value",
          {cross, "       2 001000 000240                  NOP", "       3        000002                  .narg cnt",
           "       4 001002 000240                  NOP"},
-         {}, {}, {}, {}, 0},
+         {},
+         {},
+         {},
+         {},
+         0},
         {"a location and a value: the label gets the location",
-         {cross, "       4 013140  000072                 s$ygto: .rept   58.", "       5 013354 000240                  NOP"},
-         ImageWords{{013354, 0240}}, {{"s$ygto", 013140}}},
+         {cross, "       4 013140  000072                 s$ygto: .rept   58.",
+          "       5 013354 000240                  NOP"},
+         ImageWords{{013354, 0240}},
+         {{"s$ygto", 013140}}},
         {"a value carrying a mark is a value",
-         {cross, "       2                                LOOP:", "       3        000006'                 NEXT = LOOP+6",
-          "       4 001000 000240                  NOP"},
-         ImageWords{{01000, 0240}}, {{"LOOP", 01000}}, {}, {}, 0},
+         {cross, "       2                                LOOP:",
+          "       3        000006'                 NEXT = LOOP+6", "       4 001000 000240                  NOP"},
+         ImageWords{{01000, 0240}},
+         {{"LOOP", 01000}},
+         {},
+         {},
+         0},
         {"a label with _ hides no statement",
          {cross, "       2 001000 000240                  NOP", "       3        000005          x_1:    y = 5",
           "       4 001002 000240                  NOP"},
-         ImageWords{{01000, 0240}, {01002, 0240}}, {}, {}, {}, 0},
+         ImageWords{{01000, 0240}, {01002, 0240}},
+         {},
+         {},
+         {},
+         0},
         {".END behind a label and a location names its value",
-         {cross, "       5 001006  001000                 END:    .END START"}, ImageWords{}, {{"END", 01006}}, {}, {},
-         {}, {}, {}, std::optional<std::int32_t>{01000}},
-        {".END names no start beyond 0177777", {dec, "      2\t\t200000 \t\t.END\tX"}, {}, {}, {}, {}, {}, {}, {},
+         {cross, "       5 001006  001000                 END:    .END START"},
+         ImageWords{},
+         {{"END", 01006}},
+         {},
+         {},
+         {},
+         {},
+         {},
+         std::optional<std::int32_t>{01000}},
+        {".END names no start beyond 0177777",
+         {dec, "      2\t\t200000 \t\t.END\tX"},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
          std::optional<std::int32_t>{}},
         // Section and reserving directives store nothing; .EVEN keeps its byte.
         {".asect listed with a byte stores nothing",
          {cross, "       2 000000    000                  .asect", "       3 173000 000240                  NOP"},
          ImageWords{{0173000, 0240}}},
-        {".BLKW listed with a word stores nothing", {cross, "       2 001000 000000          BUF:    .blkw 2"},
-         ImageWords{}, {{"BUF", 01000}}},
-        {".even keeps the byte listed", {cross, "      15 000153    000                  .even"},
+        {".BLKW listed with a word stores nothing",
+         {cross, "       2 001000 000000          BUF:    .blkw 2"},
+         ImageWords{},
+         {{"BUF", 01000}}},
+        {".even keeps the byte listed",
+         {cross, "      15 000153    000                  .even"},
          ImageWords{{0152, 0}}},
         // A number statement is source text, not one more field.
         {"DEC's wide layout", {dec, "      2\t001000\t000377 \t\t\t377"}, ImageWords{{01000, 0377}}},
@@ -700,24 +859,47 @@ TEST(ListingReader, ShapesOfRealListings)
         {"the cross-assembler's source text at its column, a number",
          {cross, "       3 001000 000377                  377", "       4 001002 000240                  nop"},
          ImageWords{{01000, 0377}, {01002, 0240}}},
-        {"an implied .WORD is data, not an instruction", {dec, "      2\t001000\t000377 \t001010'\t\t377,LBL"},
+        {"an implied .WORD is data, not an instruction",
+         {dec, "      2\t001000\t000377 \t001010'\t\t377,LBL"},
          ImageWords{{01000, 0377}, {01002, 01010}}},
         {"a word without its location leaves DEC's wide layout three field columns",
          {dec, "       \t000004", "      4\t001016\t000001 \t000002 \t000003 \t.WORD\t1,2,3"},
          ImageWords{{01016, 1}, {01020, 2}, {01022, 3}}},
         {"a marked value behind which a section begins still switches it",
-         {cross, "       2                                .asect", "       3        000000'                 .csect code",
-          "       4 000000 016700  000100'         MOV X,R0"},
-         {}, {}, 1},
+         {cross, "       2                                .asect",
+          "       3        000000'                 .csect code", "       4 000000 016700  000100'         MOV X,R0"},
+         {},
+         {},
+         1},
         // Assembler errors, per source line.
-        {"DEC's error letters", {dec, "Q     2\t001000\t010102 \t\t\tMOV\tR1,R2,R3", "UA    3\t001002\t000000 \t\t\tHALT"},
-         {}, {}, {}, {}, {}, {}, 2},
+        {"DEC's error letters",
+         {dec, "Q     2\t001000\t010102 \t\t\tMOV\tR1,R2,R3", "UA    3\t001002\t000000 \t\t\tHALT"},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         2},
         {"the cross-assembler's error lines, several for one line counted once",
          {cross, "prog.mac:2: ***ERROR Invalid addressing mode", "prog.mac:2: ***ERROR .WORD on odd boundary",
           "       2 001000 010102                  MOV R1,R2,R3", "exec.m11:12->ALWAYS:3: ***ERROR Undefined"},
-         {}, {}, {}, {}, {}, {}, 2},
-        {"a subtitle of the shape is no error", {"DATA 2 AREAS", dec, "      2\t001000\t000240 \t\t\tNOP"},
-         ImageWords{{01000, 0240}}, {}, {}, {}, {}, {}, 0},
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         2},
+        {"a subtitle of the shape is no error",
+         {"DATA 2 AREAS", dec, "      2\t001000\t000240 \t\t\tNOP"},
+         ImageWords{{01000, 0240}},
+         {},
+         {},
+         {},
+         {},
+         {},
+         0},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,12 +65,14 @@ struct ScanCase {
 
 TEST(ListingScanner, ReadsEachShapeOfLine)
 {
-    const char* const wide = "      1\t\t\t\t.TITLE\tECHO"; // data column 7
+    const char* const wide = "      1\t\t\t\t.TITLE\tECHO";                                  // data column 7
     const char* const cross = "       1                                        .TITLE ECHO"; // 8
     const ScanCase cases[] = {
         // DEC's wide layout, tabs at their stops.
-        {wide, "      1\t001000\t012706 \t001000 \tSTART:\tMOV\t#START,SP", "code at 512 w5574 w512 label START operands 1"},
-        {wide, "      2\t001004\t105767 \t176550 \tWAIT:\tTSTB\tRCSR", "code at 516 w35831 w64872 label WAIT operands 1"},
+        {wide, "      1\t001000\t012706 \t001000 \tSTART:\tMOV\t#START,SP",
+         "code at 512 w5574 w512 label START operands 1"},
+        {wide, "      2\t001004\t105767 \t176550 \tWAIT:\tTSTB\tRCSR",
+         "code at 516 w35831 w64872 label WAIT operands 1"},
         {wide, "      5\t001024\t   110 \t   151 \t   041 \tMSG:\t.ASCIZ\t/Hi!/", "code at 532 b72 b105 b33 label MSG"},
         {wide, "       \t001027\t   000", "code at 535 b0"},
         {wide, "\t001020\t000004 \t000005", "code at 528 w4 w5"},
@@ -93,7 +95,8 @@ TEST(ListingScanner, ReadsEachShapeOfLine)
         {wide, "\t\t177560'", "operand 65392'"},
         {wide, "\t\t177560''", "code at 65392"}, // two marks: no operand line
         // The cross-assembler's blanks: the statement tells a value from a location.
-        {cross, "       2 001000 012706  001000'         START:  MOV #START,SP", "code at 512 w5574 w512' label START operands 1"},
+        {cross, "       2 001000 012706  001000'         START:  MOV #START,SP",
+         "code at 512 w5574 w512' label START operands 1"},
         {cross, "       5 001012 000001  000002  000003  TAB:    .WORD 1,2,3", "code at 522 w1 w2 w3 label TAB"},
         {cross, "         001020 000004", "code at 528 w4"},
         {cross, "       6 001022    110     151     041  MSG:    .ASCIZ /Hi!/", "code at 530 b72 b105 b33 label MSG"},
@@ -129,7 +132,7 @@ TEST(ListingScanner, TheFirstLineFixesTheDataColumn)
     const std::string code = "      1 001000 000001\n";
     const std::pair<std::string, std::string> cases[] = {
         {"      9\n", "code at 512 w1"},
-        {" ABC\n", "no location"},    // at column 1: the line number is read as the location
+        {" ABC\n", "no location"},       // at column 1: the line number is read as the location
         {"        10\n", "no location"}, // at column 10: inside the location
     };
     for (const auto& [first, read] : cases) {
@@ -160,8 +163,7 @@ TEST(ListingScanner, OneFieldColumnForTheTeletypeLayoutOnly)
               "code at 522 w1 w2 w3 label TAB");
     const std::string dec = "      1\t\t\t\t.TITLE\tT";
     // Behind the one field the source text begins, here with a number.
-    EXPECT_EQ(read_after({dec, "\t\t000001"}, "      4\t001012\t000001 \t000002 \tTAB:\t.WORD\t1,2"),
-              "code at 522 w1");
+    EXPECT_EQ(read_after({dec, "\t\t000001"}, "      4\t001012\t000001 \t000002 \tTAB:\t.WORD\t1,2"), "code at 522 w1");
     EXPECT_EQ(read_after({dec}, "      4\t001012\t000001 \t000002 \t\tTAB:\t.WORD\t1,2"),
               "code at 522 w1 w2 label TAB");
 }

@@ -94,8 +94,19 @@ TEST(MemoryImage, StoringBytesAtOnceIsStoringThemOneByOne)
 TEST(MemoryImage, QueriesOverManyCellsAgreeWithTheCells)
 {
     // Cells at the ends of the 64-cell groups the flags are kept in, and scattered ones.
-    std::vector<std::size_t> loaded = {0, 62, 63, 64, 127, 128, 129, 4000, 4001, 4002, 4003,
-                                       MemoryImage::kImageCells - 65, MemoryImage::kImageCells - 1};
+    std::vector<std::size_t> loaded = {0,
+                                       62,
+                                       63,
+                                       64,
+                                       127,
+                                       128,
+                                       129,
+                                       4000,
+                                       4001,
+                                       4002,
+                                       4003,
+                                       MemoryImage::kImageCells - 65,
+                                       MemoryImage::kImageCells - 1};
     std::mt19937 random(7);
     for (int k = 0; k < 300; ++k)
         loaded.push_back(random() % MemoryImage::kImageCells);
@@ -112,9 +123,21 @@ TEST(MemoryImage, QueriesOverManyCellsAgreeWithTheCells)
             ++from;
         return from;
     };
-    std::vector<std::size_t> probes = {0, 1, 63, 64, 65, 126, 127, 128, 3999, 4002, 4004,
-                                       MemoryImage::kImageCells - 66, MemoryImage::kImageCells - 64,
-                                       MemoryImage::kImageCells - 1, MemoryImage::kImageCells};
+    std::vector<std::size_t> probes = {0,
+                                       1,
+                                       63,
+                                       64,
+                                       65,
+                                       126,
+                                       127,
+                                       128,
+                                       3999,
+                                       4002,
+                                       4004,
+                                       MemoryImage::kImageCells - 66,
+                                       MemoryImage::kImageCells - 64,
+                                       MemoryImage::kImageCells - 1,
+                                       MemoryImage::kImageCells};
     for (int k = 0; k < 100; ++k)
         probes.push_back(random() % MemoryImage::kImageCells);
     for (const std::size_t from : probes) {

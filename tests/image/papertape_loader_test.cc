@@ -33,8 +33,8 @@ LoadResult load(MemoryImage& image, const std::string& path, SymbolTable* symbol
 }
 
 // Leader, a data block of two bytes at 01000, an end block to 01000, trailer.
-const Bytes kExampleTape = {000, 000, 001, 000, 010, 000, 000, 002, 0101, 0102, 0162,
-                            001, 000, 006, 000, 000, 002, 0367, 000, 000};
+const Bytes kExampleTape = {000,  000, 001, 000, 010, 000, 000, 002,  0101, 0102,
+                            0162, 001, 000, 006, 000, 000, 002, 0367, 000,  000};
 
 TEST(PapertapeLoader, LoadsTheExampleTape)
 {
@@ -135,7 +135,9 @@ TEST(PapertapeLoader, JudgesTheWholeFile)
         {"empty file", {}, false, "ERROR: Papertape P holds no block of the absolute-loader format"},
         {"nulls only", nulls(100), false, "ERROR: Papertape P holds no block of the absolute-loader format"},
         {"a stray start byte", {001}, false, "ERROR: Papertape P holds no block of the absolute-loader format"},
-        {"text", {'H', 'E', 'L', 'L', 'O', '\n', '\t', 'M', 'O', 'V', '\r', '\n'}, false,
+        {"text",
+         {'H', 'E', 'L', 'L', 'O', '\n', '\t', 'M', 'O', 'V', '\r', '\n'},
+         false,
          "ERROR: Papertape P holds no block of the absolute-loader format"},
         // The failures of blocks come first, and alone.
         {"a mis-sized block and nothing else", header(4, 0), false,
@@ -183,8 +185,8 @@ TEST(PapertapeLoader, JudgesTheWholeFile)
 TEST(PapertapeLoader, LoadsTheProgramBehindAStub)
 {
     test_util::TempDir dir;
-    write_tape(dir / "stub.bin", cat({block(037000, {0, 0}), end_block(037000), block(01000, {0101, 0102}),
-                                      end_block(01002), nulls(8)}));
+    write_tape(dir / "stub.bin",
+               cat({block(037000, {0, 0}), end_block(037000), block(01000, {0101, 0102}), end_block(01002), nulls(8)}));
     auto image = std::make_unique<MemoryImage>();
     SymbolTable symbols;
 
@@ -238,7 +240,7 @@ TEST(PapertapeLoader, LongTapeMatchesTheByteReader)
         Bytes data((random() % 8 == 0) ? random() % 65530 : random() % 600);
         for (std::uint8_t& byte : data)
             byte = static_cast<std::uint8_t>(random());
-        const Bytes next = random() % 16 == 0 ? header(random() % 6, address)
+        const Bytes next = random() % 16 == 0   ? header(random() % 6, address)
                            : random() % 16 == 0 ? end_block(address)
                                                 : block(address, data);
         tape.insert(tape.end(), next.begin(), next.end());

@@ -120,8 +120,8 @@ TEST(SymbolTable, FindsALabelInAnyCaseOnlyWhenOneMatches)
 // its choice through clear(). Of the spellings it holds the exact one and the first other.
 TEST(SymbolTable, KeepingOnlyTheSpellingsOfALabelFindsItAsBefore)
 {
-    const std::vector<std::string> spellings = {"START", "start", "Start", "STAR", "STARTS", "", "GO", "go",
-                                                "G0", "\xC9T\xC9", "\xE9T\xE9", "A.B$", "a.b$", "START "};
+    const std::vector<std::string> spellings = {"START", "start", "Start",     "STAR",      "STARTS", "",     "GO",
+                                                "go",    "G0",    "\xC9T\xC9", "\xE9T\xE9", "A.B$",   "a.b$", "START "};
     std::mt19937 random(99);
     for (int round = 0; round < 200; ++round) {
         std::vector<std::pair<std::string, std::int32_t>> inserts;
@@ -207,8 +207,7 @@ TEST(SymbolTable, KeepsTheFirstThreeLabelsCloseToTheWantedOne)
         {"STARTS", false}, // two typing errors
         {"TARTS", false},  // a swap of two characters that are no neighbours
         {"STR", false},    // two dropped
-        {"STRATUM", false},
-        {"", false},
+        {"STRATUM", false}, {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -17,8 +17,12 @@ using Bytes = std::vector<std::uint8_t>;
 // The six header bytes of a block with this byte count and load address.
 inline Bytes header(unsigned byte_count, unsigned address)
 {
-    return {001, 000, static_cast<std::uint8_t>(byte_count), static_cast<std::uint8_t>(byte_count >> 8),
-            static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
+    return {001,
+            000,
+            static_cast<std::uint8_t>(byte_count),
+            static_cast<std::uint8_t>(byte_count >> 8),
+            static_cast<std::uint8_t>(address),
+            static_cast<std::uint8_t>(address >> 8)};
 }
 
 // A block's header and data followed by the checksum byte that makes the block sum to 0,

@@ -94,8 +94,7 @@ TEST(FileLocation, NoEndWhereTheWayCannotBeFollowed)
          },
          "l0"},
         {"a missing directory", [](const TempDir&) {}, "no/out.c"},
-        {"a link into a missing directory", [](const TempDir& dir) { fs::create_symlink("no/x.c", dir / "l"); },
-         "l"},
+        {"a link into a missing directory", [](const TempDir& dir) { fs::create_symlink("no/x.c", dir / "l"); }, "l"},
         {"a file where a directory should be", [](const TempDir& dir) { write_file(dir / "f", ""); }, "f/out.c"},
         {"a path that ends in a slash", [](const TempDir&) {}, "out/"},
     };

@@ -1,5 +1,5 @@
-#include "output/output_file.h"
 #include "common/conversion_error.h"
+#include "output/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,7 @@ TEST(OutputFile, WithoutACommitNothingStays)
 TEST(OutputFile, DevicesAreWrittenDirectly)
 {
     EXPECT_EQ(write_error("/dev/null", "text\n"), "");
-    EXPECT_EQ(write_error("/dev/full", "text\n"),
-              "Could not write file \"/dev/full\": No space left on device");
+    EXPECT_EQ(write_error("/dev/full", "text\n"), "Could not write file \"/dev/full\": No space left on device");
 }
 
 TEST(OutputFile, FailuresLeaveTheOldFileAndNoTemporary)

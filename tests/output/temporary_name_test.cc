@@ -62,8 +62,7 @@ TEST(TemporaryName, NextNamesAreThisProcessesInTurn)
 {
     const std::string first = next_temporary_name().c_str();
     const std::string second = next_temporary_name().c_str();
-    EXPECT_STREQ(temporary_name(static_cast<std::uint32_t>(getpid()), count_of(first) + 1).c_str(),
-                 second.c_str());
+    EXPECT_STREQ(temporary_name(static_cast<std::uint32_t>(getpid()), count_of(first) + 1).c_str(), second.c_str());
 }
 
 TEST(TemporaryName, ANameTakenByAFileLeftBehindIsPassedOver)

@@ -12,11 +12,11 @@
 #include <string.h>
 #include <unistd.h>
 
-typedef int (*linkat_function)(int, const char *, int, const char *, int);
+typedef int (*linkat_function)(int, const char*, int, const char*, int);
 
-static int refuse(const char *what)
+static int refuse(const char* what)
 {
-    const char *mark = getenv("NO_DESCRIPTOR_LINKS_MARK");
+    const char* mark = getenv("NO_DESCRIPTOR_LINKS_MARK");
     if (mark != NULL) {
         const int fd = open(mark, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -30,7 +30,7 @@ static int refuse(const char *what)
     return -1;
 }
 
-int linkat(int old_directory, const char *old_path, int new_directory, const char *new_path, int flags)
+int linkat(int old_directory, const char* old_path, int new_directory, const char* new_path, int flags)
 {
     if (flags & AT_EMPTY_PATH)
         return refuse("descriptor");
@@ -38,7 +38,7 @@ int linkat(int old_directory, const char *old_path, int new_directory, const cha
         return refuse("proc");
     /* POSIX promises that the symbol's address converts to the function; ISO C does not
        let a cast say so. */
-    void *const symbol = dlsym(RTLD_NEXT, "linkat");
+    void* const symbol = dlsym(RTLD_NEXT, "linkat");
     linkat_function real;
     memcpy(&real, &symbol, sizeof real);
     return real(old_directory, old_path, new_directory, new_path, flags);

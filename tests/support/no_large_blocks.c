@@ -8,9 +8,9 @@
 enum { kLargestBlock = 128 * 1024 - 1 };
 
 /* glibc's own calloc, which the one below stands in front of. */
-extern void *__libc_calloc(size_t count, size_t size);
+extern void* __libc_calloc(size_t count, size_t size);
 
-void *calloc(size_t count, size_t size)
+void* calloc(size_t count, size_t size)
 {
     if (size != 0 && count > kLargestBlock / size) {
         errno = ENOMEM;

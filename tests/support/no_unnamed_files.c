@@ -12,17 +12,17 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-typedef int (*openat_function)(int, const char *, int, ...);
+typedef int (*openat_function)(int, const char*, int, ...);
 
-static int refuse_or_open(int directory, const char *path, int flags, mode_t mode)
+static int refuse_or_open(int directory, const char* path, int flags, mode_t mode)
 {
     /* POSIX promises that the symbol's address converts to the function; ISO C does not
        let a cast say so. */
-    void *const symbol = dlsym(RTLD_NEXT, "openat");
+    void* const symbol = dlsym(RTLD_NEXT, "openat");
     openat_function real;
     memcpy(&real, &symbol, sizeof real);
     if ((flags & O_TMPFILE) == O_TMPFILE) {
-        const char *mark = getenv("NO_UNNAMED_FILES_MARK");
+        const char* mark = getenv("NO_UNNAMED_FILES_MARK");
         if (mark != NULL)
             close(real(AT_FDCWD, mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         errno = EOPNOTSUPP;
@@ -36,7 +36,7 @@ static mode_t mode_argument(int flags, va_list arguments)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-int openat(int directory, const char *path, int flags, ...)
+int openat(int directory, const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
@@ -46,4 +46,4 @@ int openat(int directory, const char *path, int flags, ...)
 }
 
 /* The large-file name of the same function, on systems where it has one. */
-int openat64(int directory, const char *path, int flags, ...) __attribute__((alias("openat")));
+int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));

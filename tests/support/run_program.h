@@ -27,8 +27,8 @@ inline const std::string kBanner = "recmint - converts DEC PDP11 MACRO11 listing
 inline const std::string kUsageStart = "recmint --help --macro11listing <inputfile>";
 
 struct Result {
-    int status = -1;       // exit status, or -1 when the process was killed
-    int signal = 0;        // the signal that ended it, if one did
+    int status = -1; // exit status, or -1 when the process was killed
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
     long peak_rss_kb = 0;
