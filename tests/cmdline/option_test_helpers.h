@@ -41,11 +41,11 @@ inline std::string describe_step(const OptionParser& parser, std::int32_t code)
     if (parser.current_option == &parser.non_option_group)
         entry = "group";
     else if (parser.current_option != nullptr)
-        entry = parser.current_option->long_name.empty() ? "-" + std::string(parser.current_option->short_name)
+        entry = parser.current_option->long_name.empty() ? std::string("-").append(parser.current_option->short_name)
                                                          : std::string(parser.current_option->long_name);
     std::string text = std::to_string(code) + " " + entry + "(";
     for (std::size_t i = 0; i < parser.argument_values.size(); ++i)
-        text += (i == 0 ? "" : ",") + std::string(parser.argument_values[i]);
+        text.append(i == 0 ? "" : ",").append(parser.argument_values[i]);
     text += ")";
     if (code < 0)
         text += " " + parser.error_text;

@@ -25,7 +25,8 @@ public:
     {
         if (const char* old = std::getenv("TZ"))
             old_ = old;
-        setenv("TZ", (":" + path.string()).c_str(), 1);
+        const std::string zone = std::string(":").append(path.string());
+        setenv("TZ", zone.c_str(), 1);
         tzset();
     }
     ~LibraryZone()
