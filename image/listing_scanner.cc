@@ -29,17 +29,20 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     std::uint16_t instruction = ScannedLine::kNoInstruction;
     std::size_t width = 0;
     std::size_t pos = place.index;
-    std::size_t column = place.column;
+    // The column is pos + shift: only a tab moves it further than a character.
+    std::size_t shift = place.column - place.index;
     for (;; ++index) {
         if (pos < line.size()) {
-            for (; is_space(line[pos]); ++pos) // a scanned line ends in no white space
-                column = column_behind(line[pos], column);
+            for (; is_space(line[pos]); ++pos) { // a scanned line ends in no white space
+                if (line[pos] == '\t')
+                    shift = column_behind('\t', pos + shift) - (pos + 1);
+            }
         }
         if (index == ScannedLine::kMaxFields) // no line piece holds more
             break;
         const OctalNumber number = read_field(line, pos);
         width = number.width;
-        if (column >= column_limit) // the source text, even where it is a number
+        if (pos + shift >= column_limit) // the source text, even where it is a number
             break;
         if (width != kWordDigits && width != kByteDigits)
             break;
@@ -54,7 +57,6 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
                 ++end;
             }
         }
-        column += end - pos;
         pos = end;
         if (width == kWordDigits && instruction == ScannedLine::kNoInstruction)
             instruction = index;
@@ -65,7 +67,7 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     code.field_count = index;
     code.instruction = instruction;
     no_number = width == 0;
-    return {pos, column};
+    return {pos, pos + shift};
 }
 
 // The source text from index source on, where the fields end: the label it defines, what
