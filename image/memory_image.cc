@@ -18,28 +18,6 @@ void MemoryImage::clear()
     std::fill_n(cells_->valid, kFlagWords, FlagWord{0});
 }
 
-void MemoryImage::store_word(long address, std::uint16_t word)
-{
-    if (!holds_address(address))
-        return;
-    const std::size_t index = cell_index(address);
-    cells_->values[index] = word;
-    mark_valid(index);
-}
-
-void MemoryImage::store_byte(long address, std::uint8_t byte)
-{
-    if (!holds_address(address))
-        return;
-    const std::size_t index = cell_index(address);
-    std::uint16_t& value = cells_->values[index];
-    if (address & 1)
-        value = static_cast<std::uint16_t>((value & 0x00FF) | (byte << 8));
-    else
-        value = static_cast<std::uint16_t>((value & 0xFF00) | byte);
-    mark_valid(index);
-}
-
 void MemoryImage::store_bytes(long address, std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())

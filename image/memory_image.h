@@ -33,10 +33,29 @@ public:
     // other byte of its word.
     void clear();
 
-    // Stores the word in cell a / 2 (an odd address writes the word at a - 1).
-    void store_word(long address, std::uint16_t word);
+    // Stores the word in cell a / 2 (an odd address writes the word at a - 1). Inline, as
+    // store_byte: a listing stores every word it lists through them.
+    void store_word(long address, std::uint16_t word)
+    {
+        if (!holds_address(address))
+            return;
+        const std::size_t index = cell_index(address);
+        cells_->values[index] = word;
+        mark_valid(index);
+    }
     // Stores one byte into its half of cell a / 2; the other half keeps its value.
-    void store_byte(long address, std::uint8_t byte);
+    void store_byte(long address, std::uint8_t byte)
+    {
+        if (!holds_address(address))
+            return;
+        const std::size_t index = cell_index(address);
+        std::uint16_t& value = cells_->values[index];
+        if (address & 1)
+            value = static_cast<std::uint16_t>((value & 0x00FF) | (byte << 8));
+        else
+            value = static_cast<std::uint16_t>((value & 0xFF00) | byte);
+        mark_valid(index);
+    }
     // Stores bytes[k] at address + k for each k, as store_byte does one at a time.
     void store_bytes(long address, std::span<const std::uint8_t> bytes);
 
