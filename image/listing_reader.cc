@@ -153,17 +153,8 @@ void ListingReader::read_code_line(const ScannedLine& line, std::size_t file_lin
     // the end of what came before.
     if (!line.effects.sets_location)
         note_hidden_bytes(line.value, lacking);
-    if (line.effects.ends_program && line.listed_value)
-        note_listed_end(line.listed_value->value, line.listed_value->mark);
-
-    if (!pending_label_.empty()) {
-        if (symbols_ != nullptr)
-            symbols_->insert(pending_label_, line.value);
-        pending_label_.clear();
-    }
+    read_located_labels_and_end(line);
     store_fields(line);
-    if (line.label && symbols_ != nullptr)
-        symbols_->insert(*line.label, line.value);
     located_end_ = open_instruction_->next_address;
     located_line_ = file_line;
     location_moved_ = line.effects.moves_location;
@@ -202,6 +193,14 @@ void ListingReader::note_between(const ScannedLine& line)
 // an assignment): the labels get the location, and the line is a value line otherwise.
 void ListingReader::read_value_behind_location(const ScannedLine& line)
 {
+    read_located_labels_and_end(line);
+    note_between(line);
+}
+
+// A line with a location gives it to the label waiting for one and to its own, and the
+// value behind it to the .END hint.
+void ListingReader::read_located_labels_and_end(const ScannedLine& line)
+{
     if (line.effects.ends_program && line.listed_value)
         note_listed_end(line.listed_value->value, line.listed_value->mark);
     if (symbols_ != nullptr) {
@@ -211,7 +210,6 @@ void ListingReader::read_value_behind_location(const ScannedLine& line)
             symbols_->insert(*line.label, line.value);
     }
     pending_label_.clear();
-    note_between(line);
 }
 
 // A line that lists a value where a location would stand, or has no location: the
