@@ -147,11 +147,9 @@ bool names_abs(std::string_view line, std::size_t pos)
 
 } // namespace
 
-StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end)
+StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end)
 {
     StatementEffects effects;
-    if (name_end == pos)
-        return effects;
     const std::size_t behind = skip(line, name_end, is_blank_or_tab);
     if (behind < line.size() && line[behind] == '=') {
         effects.lists_value = true;

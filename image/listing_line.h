@@ -34,6 +34,10 @@ enum CharClass : unsigned char {
     kLabelChar = 16,
     kRelocationMark = 32,
     kSymbolChar = 64, // a label character or '_'
+    // What a statement that gives data, not an instruction, begins with: a directive's
+    // period, a comment, and what begins an expression (an implied .WORD: 377, -12, <A+B>,
+    // 'A, "AB, ^O17).
+    kDataStatementStart = 128,
 };
 inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
     std::array<unsigned char, 256> classes{};
@@ -45,7 +49,10 @@ inline constexpr std::array<unsigned char, 256> kCharClasses = [] {
             (ascii::is_space(c) ? kSpace : 0) | (c == ' ' || c == '\t' ? kBlankOrTab : 0) |
             (ascii::is_decimal_digit(c) ? kDecimalDigit : 0) | (ascii::is_octal_digit(c) ? kOctalDigit : 0) |
             (label_char ? kLabelChar : 0) | (relocation_mark ? kRelocationMark : 0) |
-            (label_char || c == '_' ? kSymbolChar : 0));
+            (label_char || c == '_' ? kSymbolChar : 0) |
+            (ascii::is_decimal_digit(c) || std::string_view(".;+-<'\"^").find(c) != std::string_view::npos
+                 ? kDataStatementStart
+                 : 0));
     }
     return classes;
 }();
@@ -147,15 +154,22 @@ struct OctalNumber {
 inline OctalNumber read_field(std::string_view line, std::size_t pos)
 {
     constexpr std::size_t kMostDigits = kWordDigits + 2;
-    const std::size_t most = pos < line.size() ? std::min(line.size() - pos, kMostDigits) : 0;
     std::size_t count = 0;
     unsigned long value = 0;
-    for (; count < most; ++count) {
-        const unsigned digit = static_cast<unsigned char>(line[pos + count]) - unsigned{'0'};
-        if (digit > 7)
-            break;
-        value = value * 8 + digit;
-    }
+    const auto read = [&](std::size_t most) {
+        for (; count < most; ++count) {
+            const unsigned digit = static_cast<unsigned char>(line[pos + count]) - unsigned{'0'};
+            if (digit > 7)
+                break;
+            value = value * 8 + digit;
+        }
+    };
+    // Where the line holds the digits a field may take, the loop's count is fixed, and the
+    // compiler lays it out digit by digit.
+    if (pos < line.size() && line.size() - pos >= kMostDigits)
+        read(kMostDigits);
+    else
+        read(pos < line.size() ? line.size() - pos : 0);
     return {count, static_cast<long>(value)};
 }
 
@@ -210,8 +224,25 @@ struct StatementEffects {
     bool stores_nothing() const { return reserves || sets_location; }
 };
 
+// The effects of a statement whose name begins with a period, or is followed by '=', as
+// statement_effects gives them.
+StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end);
+
 // The effects of the statement that begins at pos (see statement_start), whose name (see
-// symbol_chars_end) ends at name_end. Names are read in any case.
-StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end);
+// symbol_chars_end) ends at name_end. Names are read in any case. Inline: most statements
+// are instructions, which do nothing of the kind.
+inline StatementEffects statement_effects(std::string_view line, std::size_t pos, std::size_t name_end)
+{
+    if (name_end == pos)
+        return {};
+    if (line[pos] == '.')
+        return directive_effects(line, pos, name_end);
+    std::size_t behind = name_end;
+    while (behind < line.size() && is_blank_or_tab(line[behind]))
+        ++behind;
+    if (behind < line.size() && line[behind] == '=')
+        return directive_effects(line, pos, name_end);
+    return {};
+}
 
 } // namespace listing_line

@@ -48,7 +48,7 @@ bool ListingPieces::refill()
     return true;
 }
 
-ListingPieces::Result ListingPieces::next(std::string_view& text)
+ListingPieces::Result ListingPieces::next_cut(std::string_view& text)
 {
     for (;;) {
         const char* const begin = buffer_.get() + begin_;

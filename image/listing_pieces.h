@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -25,12 +27,29 @@ public:
 
     // The text of the next piece: up to its first NUL, as a C string in the line buffer
     // reads it. It stays valid until the next call.
-    Result next(std::string_view& text);
+    Result next(std::string_view& text)
+    {
+        // Inline for the usual piece: a whole line that has arrived and holds no NUL.
+        const char* const begin = buffer_.get() + begin_;
+        const std::size_t window = std::min(end_ - begin_, kPieceLimit);
+        const void* const line_feed = searched_ == 0 ? std::memchr(begin, '\n', window) : nullptr;
+        if (line_feed == nullptr)
+            return next_cut(text);
+        const auto size = static_cast<std::size_t>(static_cast<const char*>(line_feed) - begin) + 1;
+        if (nul_ < begin_ + size)
+            return next_cut(text);
+        text = std::string_view(begin, size);
+        file_line_ = ++line_feeds_;
+        begin_ += size;
+        return Result::kPiece;
+    }
     // The line of the file that the piece last handed out stands in: 1 + the line feeds
     // before it.
     std::size_t file_line() const { return file_line_; }
 
 private:
+    // The next piece where the line feed has not arrived yet, or a NUL cuts the text.
+    Result next_cut(std::string_view& text);
     // Reads more bytes behind the piece begun at begin_. False at the end of the file and
     // on a failed read (then failed_ is set).
     bool refill();

@@ -198,11 +198,17 @@ void ListingReader::read_value_behind_location(const ScannedLine& line)
 }
 
 // A line with a location gives it to the label waiting for one and to its own, and the
-// value behind it to the .END hint.
-void ListingReader::read_located_labels_and_end(const ScannedLine& line)
+// value behind it to the .END hint. Inline: most lines have neither.
+inline void ListingReader::read_located_labels_and_end(const ScannedLine& line)
 {
     if (line.effects.ends_program && line.listed_value)
         note_listed_end(line.listed_value->value, line.listed_value->mark);
+    if (line.label || !pending_label_.empty())
+        insert_located_labels(line);
+}
+
+void ListingReader::insert_located_labels(const ScannedLine& line)
+{
     if (symbols_ != nullptr) {
         if (!pending_label_.empty())
             symbols_->insert(pending_label_, line.value);

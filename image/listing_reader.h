@@ -85,6 +85,7 @@ private:
     void note_between(const ScannedLine& line);
     void read_value_behind_location(const ScannedLine& line);
     void read_located_labels_and_end(const ScannedLine& line);
+    void insert_located_labels(const ScannedLine& line);
     void read_statement(const ScannedLine& line);
     void note_listed_end(std::int32_t value, char mark);
     void note_error_line(const ScannedLine& line, std::size_t file_line);

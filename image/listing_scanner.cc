@@ -33,9 +33,16 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     std::size_t shift = place.column - place.index;
     for (;; ++index) {
         if (pos < line.size()) {
-            for (; is_space(line[pos]); ++pos) { // a scanned line ends in no white space
-                if (line[pos] == '\t')
+            // A scanned line ends in no white space. Blanks and tabs first: they are nearly
+            // all of it.
+            for (;; ++pos) {
+                const char c = line[pos];
+                if (c == ' ')
+                    continue;
+                if (c == '\t')
                     shift = column_behind('\t', pos + shift) - (pos + 1);
+                else if (!is_space(c))
+                    break;
             }
         }
         if (index == ScannedLine::kMaxFields) // no line piece holds more
@@ -92,11 +99,8 @@ void read_source(std::string_view line, std::size_t source, bool no_number, Scan
     // data directives, comments and continuation lines carry data only.
     if (code.kind != ScannedLine::Kind::kCodeLine || code.instruction == ScannedLine::kNoInstruction)
         return;
-    // A statement that begins as an expression does (377, -12, <A+B>, 'A, "AB, ^O17) is an
-    // implied .WORD: data too.
-    constexpr std::string_view kNoInstruction = ".;+-<'\"^";
-    const bool instruction_statement = statement < line.size() && !is_decimal_digit(line[statement]) &&
-                                       kNoInstruction.find(line[statement]) == std::string_view::npos;
+    // A statement that begins as an expression does is an implied .WORD: data too.
+    const bool instruction_statement = statement < line.size() && !in_class(line[statement], kDataStatementStart);
     if (instruction_statement)
         code.operands = operand_words(code.fields[code.instruction].value);
 }
@@ -235,8 +239,14 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
         read_source(line, first.index, number.width == 0, code);
         return;
     }
+    scan_located_line(line, first, number.value, laid_out_with_tabs, code);
+}
+
+void ListingScanner::scan_located_line(std::string_view line, Place first, long location, bool laid_out_with_tabs,
+                                       ScannedLine& code)
+{
     code.kind = ScannedLine::Kind::kCodeLine;
-    code.value = static_cast<std::int32_t>(number.value);
+    code.value = static_cast<std::int32_t>(location);
     // DEC's flag column behind a value or a word listed without its location: a blank or a
     // mark, then a tab or the line's end. A mark behind the number belongs to it, and the
     // fields and the source text follow behind it.
