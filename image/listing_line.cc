@@ -54,8 +54,15 @@ LineStart line_start(std::string_view line, std::size_t from)
     while (pos < line.size() && line[pos] == ' ')
         ++pos;
     std::size_t column = pos;
-    for (; pos < line.size() && is_space(line[pos]); ++pos)
-        column = column_behind(line[pos], column);
+    for (; pos < line.size(); ++pos) {
+        const char c = line[pos];
+        if (c == '\t')
+            column = column_behind('\t', column);
+        else if (c == ' ' || is_space(c))
+            ++column;
+        else
+            break;
+    }
     start.text = pos;
     start.text_column = column;
     start.number_end = skip(line, pos, is_decimal_digit);

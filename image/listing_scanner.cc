@@ -225,47 +225,52 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
     bool laid_out_with_tabs = data.index > 0 && line[data.index - 1] == '\t';
     Place first = data;
     if (first.index < line.size()) {
-        for (; is_space(line[first.index]); ++first.index) { // the line ends in no white space
-            laid_out_with_tabs = laid_out_with_tabs || line[first.index] == '\t';
-            first.column = column_behind(line[first.index], first.column);
+        for (;; ++first.index) { // the line ends in no white space
+            const char c = line[first.index];
+            if (c == '\t') {
+                laid_out_with_tabs = true;
+                first.column = column_behind('\t', first.column);
+            } else if (c == ' ' || is_space(c)) {
+                ++first.column;
+            } else {
+                break;
+            }
         }
     }
 
     // Only six digits can open a code line; a byte before the location has no place to go,
-    // and ends the line unstored.
+    // and ends the line unstored. The source text is read once, from where the fields end.
     const OctalNumber number = read_field(line, first.index);
-    if (number.width != kWordDigits) {
-        code.kind = ScannedLine::Kind::kNoLocation;
-        read_source(line, first.index, number.width == 0, code);
-        return;
-    }
-    scan_located_line(line, first, number.value, laid_out_with_tabs, code);
-}
-
-void ListingScanner::scan_located_line(std::string_view line, Place first, long location, bool laid_out_with_tabs,
-                                       ScannedLine& code)
-{
-    code.kind = ScannedLine::Kind::kCodeLine;
-    code.value = static_cast<std::int32_t>(location);
+    const bool located = number.width == kWordDigits;
+    code.kind = located ? ScannedLine::Kind::kCodeLine : ScannedLine::Kind::kNoLocation;
+    code.value = static_cast<std::int32_t>(number.value);
     // DEC's flag column behind a value or a word listed without its location: a blank or a
     // mark, then a tab or the line's end. A mark behind the number belongs to it, and the
     // fields and the source text follow behind it.
     const std::size_t behind = first.index + kWordDigits;
-    const bool marked = behind < line.size() && is_relocation_mark(line[behind]);
-    const bool has_flag_column = behind < line.size() && laid_out_with_tabs && (line[behind] == ' ' || marked) &&
-                                 (behind + 1 == line.size() || line[behind + 1] == '\t');
-    // The fields stand in three columns behind the first number, one in the teletype layout;
-    // the source text begins behind them (31 columns behind the location in the
-    // cross-assembler's layout, 32 in DEC's, 16 in the teletype layout), even where it is a
-    // number.
-    const std::size_t fields_end = teletype_ && laid_out_with_tabs ? kTeletypeSource : kSourceBehindFields;
-    const Place fields_from{marked ? behind + 1 : behind, first.column + kWordDigits + (marked ? 1 : 0)};
-    bool no_number = false;
-    const Place source = read_fields(line, fields_from, first.column + fields_end, code, no_number);
-    if (laid_out_with_tabs && code.field_count == 1 && source.column == first.column + kTeletypeSource &&
-        source.index < line.size() && !is_octal_digit(line[source.index]))
-        teletype_ = true; // the source text right behind the one field
-    read_source(line, source.index, no_number, code);
+    bool marked = false;
+    bool has_flag_column = false;
+    std::size_t source = first.index;
+    bool no_number = number.width == 0;
+    if (located) {
+        marked = behind < line.size() && is_relocation_mark(line[behind]);
+        has_flag_column = behind < line.size() && laid_out_with_tabs && (line[behind] == ' ' || marked) &&
+                          (behind + 1 == line.size() || line[behind + 1] == '\t');
+        // The fields stand in three columns behind the first number, one in the teletype
+        // layout; the source text begins behind them (31 columns behind the location in the
+        // cross-assembler's layout, 32 in DEC's, 16 in the teletype layout), even where it is
+        // a number.
+        const std::size_t fields_end = teletype_ && laid_out_with_tabs ? kTeletypeSource : kSourceBehindFields;
+        const Place fields_from{marked ? behind + 1 : behind, first.column + kWordDigits + (marked ? 1 : 0)};
+        const Place fields_end_place = read_fields(line, fields_from, first.column + fields_end, code, no_number);
+        if (laid_out_with_tabs && code.field_count == 1 && fields_end_place.column == first.column + kTeletypeSource &&
+            fields_end_place.index < line.size() && !is_octal_digit(line[fields_end_place.index]))
+            teletype_ = true; // the source text right behind the one field
+        source = fields_end_place.index;
+    }
+    read_source(line, source, no_number, code);
+    if (!located)
+        return;
     if (marked && !has_flag_column && !code.effects.lists_value && !code.effects.tests_condition) {
         // A location with a mark, in the layout of blanks, and no value behind it: nothing
         // behind the mark is a field or a label, but the statement still switches sections.

@@ -94,9 +94,6 @@ public:
 private:
     // Scans the code line from data, where its data column lies.
     void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code);
-    // Scans the code line from its location on, a number of six digits at first.
-    void scan_located_line(std::string_view line, listing_line::Place first, long location, bool laid_out_with_tabs,
-                           ScannedLine& code);
     // The column of DEC's location, a tab stop behind the data column.
     std::size_t location_column() const
     {
