@@ -154,10 +154,9 @@ bool names_abs(std::string_view line, std::size_t pos)
 
 } // namespace
 
-StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end)
+StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end, std::size_t behind)
 {
     StatementEffects effects;
-    const std::size_t behind = skip(line, name_end, is_blank_or_tab);
     if (behind < line.size() && line[behind] == '=') {
         effects.lists_value = true;
         const bool location_assignment = name_end == pos + 1 && line[pos] == '.'; // . = value

@@ -225,8 +225,8 @@ struct StatementEffects {
 };
 
 // The effects of a statement whose name begins with a period, or is followed by '=', as
-// statement_effects gives them.
-StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end);
+// statement_effects gives them; behind is where the blanks and tabs behind the name end.
+StatementEffects directive_effects(std::string_view line, std::size_t pos, std::size_t name_end, std::size_t behind);
 
 // The effects of the statement that begins at pos (see statement_start), whose name (see
 // symbol_chars_end) ends at name_end. Names are read in any case. Inline: most statements
@@ -235,13 +235,11 @@ inline StatementEffects statement_effects(std::string_view line, std::size_t pos
 {
     if (name_end == pos)
         return {};
-    if (line[pos] == '.')
-        return directive_effects(line, pos, name_end);
     std::size_t behind = name_end;
     while (behind < line.size() && is_blank_or_tab(line[behind]))
         ++behind;
-    if (behind < line.size() && line[behind] == '=')
-        return directive_effects(line, pos, name_end);
+    if (line[pos] == '.' || (behind < line.size() && line[behind] == '='))
+        return directive_effects(line, pos, name_end, behind);
     return {};
 }
 
