@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -178,8 +180,17 @@ TEST(HostileInput, ListingFromAPipeWhoseWriterStaysOpen)
                                                 alarm(20);
                                             }});
     close(ends[0]);
-    for (const char c : listing)
-        ASSERT_EQ(write(ends[1], &c, 1), 1);
+    // recmint may close the pipe as soon as the symbol table has begun: the bytes behind
+    // it then meet no reader, which must end the writing, not this test. The child was
+    // started before, so it keeps the default action for SIGPIPE.
+    const auto old_action = std::signal(SIGPIPE, SIG_IGN);
+    for (const char c : listing) {
+        const auto written = write(ends[1], &c, 1);
+        if (written < 0 && errno == EPIPE)
+            break;
+        ASSERT_EQ(written, 1) << std::strerror(errno);
+    }
+    std::signal(SIGPIPE, old_action);
     const auto from_pipe = run_program::finish(child, {dir.path(), {}});
     close(ends[1]);
     EXPECT_EQ(from_pipe.signal, 0) << "recmint waited for the writer to close the pipe";
