@@ -40,8 +40,9 @@ OutputTarget regular_file_at(FileLocation location, bool exists, const struct st
 }
 
 // The target for an existing file whose status is given. A file the user may not write
-// stays as it is, as it would with a plain open.
-OutputTarget existing_file(FileLocation location, const struct stat& status, const std::string& path)
+// stays as it is, as it would with a plain open. Empty when the file went meanwhile, as
+// the empty file another writer makes to find where its links lead does.
+std::optional<OutputTarget> existing_file(FileLocation location, const struct stat& status, const std::string& path)
 {
     if (S_ISDIR(status.st_mode))
         fail_to_open(path, EISDIR);
@@ -50,8 +51,11 @@ OutputTarget existing_file(FileLocation location, const struct stat& status, con
         target.kind = OutputTarget::Kind::Device;
         return target;
     }
-    if (faccessat(location.directory.get(), location.name.c_str(), W_OK, 0) != 0)
+    if (faccessat(location.directory.get(), location.name.c_str(), W_OK, 0) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
         fail_to_open(path, errno);
+    }
     return regular_file_at(std::move(location), true, status);
 }
 
@@ -89,8 +93,13 @@ std::optional<OutputTarget> behind_dangling_link(const std::string& path)
     if (fstat(probe.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)
         return std::nullopt;
     std::optional<FileLocation> location = find_probe(path, probe.get(), status);
-    if (!location)
+    if (!location) {
+        // Another writer renamed its file over the probe: the probe is gone, and the
+        // file now exists.
+        if (fstat(probe.get(), &status) == 0 && status.st_nlink == 0)
+            return std::nullopt;
         fail_to_open(path, 0); // the links changed twice under us, and the kernel cannot name the file
+    }
     unlinkat(location->directory.get(), location->name.c_str(), 0);
     return regular_file_at(std::move(*location), false, status);
 }
