@@ -65,7 +65,8 @@ LineStart line_start(std::string_view line, std::size_t from)
     }
     start.text = pos;
     start.text_column = column;
-    start.number_end = skip(line, pos, is_decimal_digit);
+    start.number = read_field(line, pos);
+    start.number_end = skip(line, pos + start.number.width, is_decimal_digit);
     return start;
 }
 
@@ -105,17 +106,16 @@ std::optional<OperandLine> operand_line(std::string_view line, const LineStart& 
     const std::size_t digits = start.text;
     if (line.size() - digits > kWordDigits + 1)
         return std::nullopt; // too long for six digits and a mark
-    const std::size_t end = skip(line, digits, is_octal_digit);
-    if (end - digits != kWordDigits || start.text_column + kWordDigits == data_column)
+    if (start.number.width != kWordDigits || start.text_column + kWordDigits == data_column)
         return std::nullopt;
+    const std::size_t end = digits + kWordDigits;
     OperandLine operand;
     if (end < line.size()) {
         if (end + 1 != line.size() || !is_relocation_mark(line[end]))
             return std::nullopt;
         operand.mark = line[end];
     }
-    for (std::size_t i = digits; i < end; ++i)
-        operand.value = operand.value * 8 + (line[i] - '0');
+    operand.value = start.number.value;
     return operand;
 }
 

@@ -97,51 +97,6 @@ constexpr std::size_t column_behind(char c, std::size_t column)
     return (c == '\t' ? column | (kTabWidth - 1) : column) + 1;
 }
 
-// A place in a line: the index of a character and the column it stands at.
-struct Place {
-    std::size_t index = 0;
-    std::size_t column = 0;
-
-    friend bool operator==(const Place&, const Place&) = default;
-};
-
-// The start of a line: its leading white space, then the decimal digits of its line
-// number. Error letters in front of the line count as blanks: the line is read from
-// index from on, which is also that index's column.
-struct LineStart {
-    std::size_t text = 0;        // index of the first character that is no white space
-    std::size_t text_column = 0; // its column
-    std::size_t number_end = 0;  // index behind the decimal digits that begin there
-
-    // The column behind the line number (digits hold no tab).
-    std::size_t number_end_column() const { return text_column + (number_end - text); }
-};
-LineStart line_start(std::string_view line, std::size_t from = 0);
-
-// Where reading the line from column on begins: the character at that column, or the
-// first one behind the white space the column falls into (which a scan skips anyway); the
-// line's end when it ends right at the column; nothing when it ends before. Read on from
-// the line number's end.
-std::optional<Place> place_of_column(std::string_view line, const LineStart& start, std::size_t column);
-
-// Whether the line is numbered as every layout of a listing numbers its lines: blanks or a
-// tab, a decimal line number, then a blank, a tab or the line's end.
-bool is_numbered_line(std::string_view line);
-
-// Whether the line is an entry of the table of contents: white space, a page number and
-// directly a dash.
-bool is_contents_entry(std::string_view line, const LineStart& start);
-
-// The one word of an operand line of the teletype layout: six octal digits after the
-// leading white space, at most one mark behind them, nothing else.
-struct OperandLine {
-    long value = 0;
-    char mark = 0; // '\'', 'G', 'C' or 0
-};
-// The operand word when the line is an operand line; its digits must not end at
-// data_column, where the line number of a code line ends.
-std::optional<OperandLine> operand_line(std::string_view line, const LineStart& start, std::size_t data_column);
-
 // An octal number of a code line, where no white space stands: as the C library's base-8
 // conversion reads it, but with no sign, and read only as far as a field needs. width is
 // the count of digits taken, 0 when there is none; a run longer than kWordDigits + 1 digits
@@ -172,6 +127,54 @@ inline OctalNumber read_field(std::string_view line, std::size_t pos)
         read(pos < line.size() ? line.size() - pos : 0);
     return {count, static_cast<long>(value)};
 }
+
+// A place in a line: the index of a character and the column it stands at.
+struct Place {
+    std::size_t index = 0;
+    std::size_t column = 0;
+
+    friend bool operator==(const Place&, const Place&) = default;
+};
+
+// The start of a line: its leading white space, then the decimal digits of its line
+// number. Error letters in front of the line count as blanks: the line is read from
+// index from on, which is also that index's column.
+struct LineStart {
+    std::size_t text = 0;        // index of the first character that is no white space
+    std::size_t text_column = 0; // its column
+    std::size_t number_end = 0;  // index behind the decimal digits that begin there
+    // Those digits read as a field: the line number, or the location or word of a line
+    // that has none, read once.
+    OctalNumber number;
+
+    // The column behind the line number (digits hold no tab).
+    std::size_t number_end_column() const { return text_column + (number_end - text); }
+};
+LineStart line_start(std::string_view line, std::size_t from = 0);
+
+// Where reading the line from column on begins: the character at that column, or the
+// first one behind the white space the column falls into (which a scan skips anyway); the
+// line's end when it ends right at the column; nothing when it ends before. Read on from
+// the line number's end.
+std::optional<Place> place_of_column(std::string_view line, const LineStart& start, std::size_t column);
+
+// Whether the line is numbered as every layout of a listing numbers its lines: blanks or a
+// tab, a decimal line number, then a blank, a tab or the line's end.
+bool is_numbered_line(std::string_view line);
+
+// Whether the line is an entry of the table of contents: white space, a page number and
+// directly a dash.
+bool is_contents_entry(std::string_view line, const LineStart& start);
+
+// The one word of an operand line of the teletype layout: six octal digits after the
+// leading white space, at most one mark behind them, nothing else.
+struct OperandLine {
+    long value = 0;
+    char mark = 0; // '\'', 'G', 'C' or 0
+};
+// The operand word when the line is an operand line; its digits must not end at
+// data_column, where the line number of a code line ends.
+std::optional<OperandLine> operand_line(std::string_view line, const LineStart& start, std::size_t data_column);
 
 // Position just behind the run of label characters that starts at pos.
 constexpr std::size_t label_run_end(std::string_view line, std::size_t pos)

@@ -207,11 +207,11 @@ void ListingScanner::scan(std::string_view text, ScannedLine& out)
     if (data_column_ == 0)
         data_column_ = start.number_end_column();
     if (const auto data = place_of_column(line, start, data_column_))
-        scan_code_line(line, *data, out);
+        scan_code_line(line, *data, start, out);
     // else the line ends before the data column
 }
 
-void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLine& code)
+void ListingScanner::scan_code_line(std::string_view line, Place data, const LineStart& start, ScannedLine& code)
 {
     code.label.reset();
     code.operands = {};
@@ -240,7 +240,7 @@ void ListingScanner::scan_code_line(std::string_view line, Place data, ScannedLi
 
     // Only six digits can open a code line; a byte before the location has no place to go,
     // and ends the line unstored. The source text is read once, from where the fields end.
-    const OctalNumber number = read_field(line, first.index);
+    const OctalNumber number = first.index == start.text ? start.number : read_field(line, first.index);
     const bool located = number.width == kWordDigits;
     code.kind = located ? ScannedLine::Kind::kCodeLine : ScannedLine::Kind::kNoLocation;
     code.value = static_cast<std::int32_t>(number.value);

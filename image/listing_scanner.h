@@ -92,8 +92,10 @@ public:
     void scan(std::string_view text, ScannedLine& line);
 
 private:
-    // Scans the code line from data, where its data column lies.
-    void scan_code_line(std::string_view line, listing_line::Place data, ScannedLine& code);
+    // Scans the code line from data, where its data column lies; start is where the line
+    // begins, with the number read there.
+    void scan_code_line(std::string_view line, listing_line::Place data, const listing_line::LineStart& start,
+                        ScannedLine& code);
     // The column of DEC's location, a tab stop behind the data column.
     std::size_t location_column() const
     {
