@@ -81,6 +81,10 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
 // its statement does, and whether the line's first word field is an instruction.
 void read_source(std::string_view line, std::size_t source, bool no_number, ScannedLine& code)
 {
+    if (source == line.size()) { // the fields end the line, as on the rows of data
+        code.effects = {};
+        return;
+    }
     const std::size_t run_end = label_run_end(line, source);
     const bool defines_label = run_end < line.size() && line[run_end] == ':';
     // Local labels (10$:) begin with a digit; those from 0 to 7 were read as a number.
