@@ -27,7 +27,7 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     // of a field's mark could be a store into anything, for all the compiler knows.
     std::uint16_t index = 0;
     std::uint16_t instruction = ScannedLine::kNoInstruction;
-    std::size_t width = 0;
+    bool number_behind = false; // a number begins where the fields end
     std::size_t pos = place.index;
     // The column is pos + shift: only a tab moves it further than a character.
     std::size_t shift = place.column - place.index;
@@ -45,20 +45,28 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
                     break;
             }
         }
-        if (index == ScannedLine::kMaxFields) // no line piece holds more
+        if (index == ScannedLine::kMaxFields) { // no line piece holds more
+            number_behind = true;
             break;
+        }
+        if (pos + shift >= column_limit) { // the source text, even where it is a number
+            number_behind = pos < line.size() && is_octal_digit(line[pos]);
+            break;
+        }
         const OctalNumber number = read_field(line, pos);
-        width = number.width;
-        if (pos + shift >= column_limit) // the source text, even where it is a number
+        const std::size_t width = number.width;
+        if (width != kWordDigits && width != kByteDigits) {
+            number_behind = width != 0;
             break;
-        if (width != kWordDigits && width != kByteDigits)
-            break;
+        }
         std::size_t end = pos + width;
         char mark = 0;
         if (end < line.size()) {
             const char behind = line[end];
-            if (width == kByteDigits && continues_local_label(behind))
+            if (width == kByteDigits && continues_local_label(behind)) {
+                number_behind = true;
                 break; // the source text begins here, with a local label
+            }
             if (is_relocation_mark(behind)) {
                 mark = behind;
                 ++end;
@@ -73,7 +81,7 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     }
     code.field_count = index;
     code.instruction = instruction;
-    no_number = width == 0;
+    no_number = !number_behind;
     return {pos, pos + shift};
 }
 
