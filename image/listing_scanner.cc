@@ -28,6 +28,7 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
     std::uint16_t index = 0;
     std::uint16_t instruction = ScannedLine::kNoInstruction;
     bool number_behind = false; // a number begins where the fields end
+    long first_value = 0;
     std::size_t pos = place.index;
     // The column is pos + shift: only a tab moves it further than a character.
     std::size_t shift = place.column - place.index;
@@ -75,12 +76,13 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
         pos = end;
         if (width == kWordDigits && instruction == ScannedLine::kNoInstruction)
             instruction = index;
-        if (index == 0)
-            code.first_field_value = static_cast<std::int32_t>(number.value);
+        // A select, not a branch: which field is the first is no pattern a predictor learns.
+        first_value = index == 0 ? number.value : first_value;
         code.fields[index] = ListedField{low_word(number.value), static_cast<std::uint8_t>(width), mark};
     }
     code.field_count = index;
     code.instruction = instruction;
+    code.first_field_value = static_cast<std::int32_t>(first_value);
     no_number = !number_behind;
     return {pos, pos + shift};
 }
