@@ -4,19 +4,17 @@ namespace {
 
 constexpr unsigned kProgramCounter = 7;
 
-// What a 6-bit operand field (mode in bits 5-3, register in bits 2-0) puts behind the
-// instruction.
-enum class OperandWord { kNone, kPlain, kPcRelative };
-
-OperandWord operand_word(unsigned field)
+// Adds the word that a 6-bit operand field (mode in bits 5-3, register in bits 2-0) puts
+// behind the instruction, if any. Computed, not branched on: operand modes follow no
+// pattern a predictor learns.
+void add_operand(OperandWords& words, unsigned field)
 {
     const unsigned mode = (field >> 3) & 07;
-    const unsigned reg = field & 07;
-    if (mode == 6 || mode == 7) // X(R), @X(R)
-        return reg == kProgramCounter ? OperandWord::kPcRelative : OperandWord::kPlain;
-    if ((mode == 2 || mode == 3) && reg == kProgramCounter) // #X, @#X
-        return OperandWord::kPlain;
-    return OperandWord::kNone;
+    const bool program_counter = (field & 07) == kProgramCounter;
+    const bool indexed = mode >= 6;                             // X(R), @X(R)
+    const bool immediate = (mode >> 1) == 1 && program_counter; // #X, @#X
+    words.pc_relative |= static_cast<unsigned>(indexed && program_counter) << words.count;
+    words.count += static_cast<std::size_t>(indexed || immediate);
 }
 
 // Whether the instruction takes one operand, in bits 5-0.
@@ -35,15 +33,6 @@ bool has_one_operand(unsigned word)
            || word >= 0170100;     // floating point (170000-170077 take no operand)
 }
 
-void add_operand(OperandWords& words, OperandWord word)
-{
-    if (word == OperandWord::kNone)
-        return;
-    if (word == OperandWord::kPcRelative)
-        words.pc_relative |= 1u << words.count;
-    ++words.count;
-}
-
 } // namespace
 
 OperandWords operand_words(std::uint16_t instruction)
@@ -52,10 +41,10 @@ OperandWords operand_words(std::uint16_t instruction)
     const unsigned opcode = (word >> 12) & 07;
     OperandWords words;
     if (opcode >= 1 && opcode <= 6) { // MOV ... ADD, their byte forms, SUB: source, then destination
-        add_operand(words, operand_word((word >> 6) & 077));
-        add_operand(words, operand_word(word & 077));
+        add_operand(words, (word >> 6) & 077);
+        add_operand(words, word & 077);
     } else if (has_one_operand(word)) {
-        add_operand(words, operand_word(word & 077));
+        add_operand(words, word & 077);
     }
     return words;
 }
