@@ -128,6 +128,35 @@ TEST(ListingLine, TabsWidenToTheNextMultipleOfEight)
     EXPECT_EQ(columns("\f\v\t"), (std::vector<std::size_t>{1, 2, 8})); // only a tab widens
 }
 
+// The number a line begins with is read once, as a field: an operand line's word and the
+// location of a line without a number come from it; a line number's end is the end of its
+// decimal digits, which 8 and 9 continue.
+TEST(ListingLine, TheNumberThatBeginsALineIsReadAsAField)
+{
+    const struct {
+        const char* line;
+        std::size_t width;
+        long value;
+        std::size_t number_end_column;
+    } cases[] = {
+        {"     22\t000106", 2, 022, 7},
+        {"    119\t001000", 2, 011, 7}, // octal as far as the 9, decimal to the tab
+        {"\t\t000100", 6, 0100, 22},
+        {"\t001020'\t000004", 6, 01020, 14},
+        {"  1234567012\t", 8, 0, 12}, // longer than a field takes: no value to use
+        {" ABC", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineStart start = line_start(c.line);
+        EXPECT_EQ(start.number.width, c.width);
+        if (c.width <= kWordDigits) {
+            EXPECT_EQ(start.number.value, c.value);
+        }
+        EXPECT_EQ(start.number_end_column(), c.number_end_column);
+    }
+}
+
 TEST(ListingLine, LineStartsAndWhereTheDataColumnLies)
 {
     const struct {
