@@ -10,7 +10,7 @@
 
 namespace {
 
-// The bytes one read asks for at most; a piece carried over takes less than a page of it.
+// The bytes one read asks for at most; a piece carried over takes less than half of them.
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 static_assert(ListingPieces::kPieceLimit < kBufferSize / 2);
 

@@ -53,7 +53,7 @@ private:
     // Reads more bytes behind the piece begun at begin_. False at the end of the file and
     // on a failed read (then failed_ is set).
     bool refill();
-    // The first NUL at or behind from among the bytes read, or end_ when there is none.
+    // The first NUL among the bytes read at index from or behind it, or end_ when there is none.
     std::size_t first_nul(std::size_t from) const;
 
     int fd_;

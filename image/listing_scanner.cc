@@ -46,7 +46,7 @@ Place read_fields(std::string_view line, Place place, std::size_t column_limit, 
                     break;
             }
         }
-        if (index == ScannedLine::kMaxFields) { // no line piece holds more
+        if (index == ScannedLine::kMaxFields) { // a bound for the array; the columns end first
             number_behind = true;
             break;
         }

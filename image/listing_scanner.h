@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "image/listing_line.h"
-#include "image/listing_pieces.h"
 #include "image/pdp11_operands.h"
 
 // A word or byte field of a code line, its value cut to the 16 bits a word holds.
@@ -22,7 +21,8 @@ struct ListedField {
 // earlier line left there.
 struct ScannedLine {
     static constexpr std::uint16_t kNoInstruction = UINT16_MAX;
-    // The field columns hold no more: a byte field and its blank take four columns.
+    // More than the field columns hold: a byte field and the blank or mark behind it take
+    // four of their 31 columns, so a line lists at most eight.
     static constexpr std::size_t kMaxFields = 16;
 
     enum class Kind : std::uint8_t {
@@ -84,8 +84,8 @@ struct ScannedLine {
 //   possibly marked ' (relocatable), G (global) or C (complex), then the source text, which
 //   may begin with label definitions (NAME: or NAME::). A local label right behind the
 //   fields (100$:, 2018$:) begins the source text; its first three digits are no byte.
-// The data column is where the line number of the first code line ends; it is the
-// scanner's state.
+// The data column is where the line number ends on the first line read as a code line (one
+// that begins with a blank or a tab, or with error letters); it is the scanner's state.
 class ListingScanner {
 public:
     // Scans the text of one line piece (up to its first NUL) into line.

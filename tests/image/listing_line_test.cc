@@ -319,6 +319,9 @@ TEST(ListingLine, CharacterClassesOfEveryByte)
         EXPECT_EQ(is_label_char(c),
                   (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '.');
         EXPECT_EQ(is_relocation_mark(c), c == '\'' || c == 'G' || c == 'C');
+        EXPECT_EQ(in_class(c, kSymbolChar), is_label_char(c) || c == '_');
+        EXPECT_EQ(in_class(c, kDataStatementStart),
+                  (c >= '0' && c <= '9') || std::string_view(".;+-<'\"^").find(c) != std::string_view::npos);
     }
 }
 

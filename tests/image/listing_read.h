@@ -32,12 +32,12 @@ inline std::vector<std::string> pieces_of(const std::string& text, std::size_t m
     return pieces;
 }
 
-// Scans and stores one piece as the loader does, its text up to its first NUL. False for
-// the piece that opens the symbol table section, which stores nothing.
-inline bool read_piece(ListingScanner& scanner, ListingReader& reader, std::string_view piece,
+// Scans and stores one piece as the loader does, its text up to its first NUL, into the one
+// line that the loader reuses too: members of another kind keep what an earlier line left.
+// False for the piece that opens the symbol table section, which stores nothing.
+inline bool read_piece(ListingScanner& scanner, ScannedLine& line, ListingReader& reader, std::string_view piece,
                        std::size_t file_line = 1)
 {
-    ScannedLine line;
     scanner.scan(piece.substr(0, piece.find('\0')), line);
     if (line.kind == ScannedLine::Kind::kSymbolTable)
         return false;

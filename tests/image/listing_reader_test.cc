@@ -37,9 +37,10 @@ ReadResult read_lines(const std::vector<std::string>& lines, bool with_table = t
     ReadResult result;
     ListingReader reader(*result.memory, with_table ? &result.symbols : nullptr);
     ListingScanner scanner;
+    ScannedLine scanned;
     std::size_t file_line = 0;
     for (const std::string& line : lines) {
-        if (!listing_read::read_piece(scanner, reader, line + "\n", ++file_line)) {
+        if (!listing_read::read_piece(scanner, scanned, reader, line + "\n", ++file_line)) {
             result.stopped = true;
             break;
         }
@@ -506,6 +507,7 @@ TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
     ReadResult r;
     ListingReader reader(*r.memory, &r.symbols);
     ListingScanner scanner;
+    ScannedLine scanned;
     const std::string pieces[] = {
         kFirstLine + "\r\n",
         "       2 001000 000001 \0 000002 X:\r\n"s,
@@ -516,7 +518,7 @@ TEST(ListingReader, HostileBytesNeitherCrashNorConfuse)
         "       7 001012 000007\r\r\r\n",
     };
     for (const std::string& piece : pieces)
-        EXPECT_TRUE(listing_read::read_piece(scanner, reader, piece));
+        EXPECT_TRUE(listing_read::read_piece(scanner, scanned, reader, piece));
     EXPECT_EQ(r.words(), (ImageWords{{01000, 1}, {01002, 3}, {01004, 4}, {01012, 7}}));
     EXPECT_EQ(r.symbols.size(), 0u);
 }
