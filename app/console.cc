@@ -2,26 +2,26 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstring>
 
 void Console::begin()
 {
     // Unbuffered, standard output never holds a text back behind one on standard error
     // (which is unbuffered already). Buffering can be chosen only before a stream is
-    // first used, so only once per process.
-    static const bool unbuffered = std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
-    static_cast<void>(unbuffered);
+    // first used, so only once per process: a flag with a constant start value, not a
+    // guarded static, whose guard would be one more page of code to load at every start.
+    static bool buffering_chosen = false;
+    if (!buffering_chosen) {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        buffering_chosen = true;
+    }
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void Console::report(const char* format, ...)
+void Console::report(std::string_view text)
 {
-    va_list args;
-    va_start(args, format);
-    const int written = std::vfprintf(report_stream_, format, args);
-    va_end(args);
-    if (report_stream_ == stdout && (written < 0 || std::ferror(stdout)) && standard_output_error_ == 0)
+    const std::size_t written = std::fwrite(text.data(), 1, text.size(), report_stream_);
+    if (report_stream_ == stdout && (written != text.size() || std::ferror(stdout)) && standard_output_error_ == 0)
         standard_output_error_ = errno != 0 ? errno : EIO;
 }
 

@@ -15,12 +15,9 @@ public:
     // Sends the banner and the success line to standard error from now on.
     void report_on_standard_error() { report_stream_ = stderr; }
 
-    // Prints the banner or a success line.
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    void
-    report(const char* format, ...);
+    // Prints the banner or a success line, as it is: with no format to expand, the run
+    // that writes nothing else never pulls in the C library's formatter.
+    void report(std::string_view text);
     // Writes text to standard output as it is (the help block of an option after a scan
     // error), taking note of a failed write.
     void write_to_standard_output(std::string_view text);

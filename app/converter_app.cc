@@ -25,11 +25,11 @@ int ConverterApp::run(int argc, char** argv)
         if (output_is_standard_output(argc, argv))
             console_.report_on_standard_error();
         // One write for the three lines.
-        console_.report("%s - converts DEC PDP11 MACRO11 listing file into C structs\n"
-                        "Target platform is %s, data marked with %s\n"
-                        "Contact: %s\n",
-                        argc > 0 && argv[0] != nullptr ? argv[0] : "", CodeImage::kPlatform, CodeImage::kDataAttribute,
-                        RECMINT_CONTACT);
+        console_.report(std::string(argc > 0 && argv[0] != nullptr ? argv[0] : "") +
+                        " - converts DEC PDP11 MACRO11 listing file into C structs\n"
+                        "Target platform is " +
+                        CodeImage::kPlatform + ", data marked with " + CodeImage::kDataAttribute +
+                        "\nContact: " RECMINT_CONTACT "\n");
 
         parse_command_line(argc, argv);
 
@@ -44,7 +44,7 @@ int ConverterApp::run(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             request.command_line_echo += std::string(" ") + argv[i];
 
-        console_.report("%s", convert(request).c_str());
+        console_.report(convert(request));
     } catch (const ConversionError& error) {
         status = report_conversion_error(error.what());
     } catch (const std::bad_alloc&) {

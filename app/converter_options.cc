@@ -5,6 +5,9 @@
 
 void define_converter_options(OptionParser& parser)
 {
+    // Help, one option per kind of input, and the three below: the list is made once at
+    // its size, and every start takes no more of the heap than it needs.
+    parser.options.reserve(parser.options.size() + 4 + input_kind_count());
     parser.define_option("?", "help", "", "", "", "Print help.", "", "", "", "");
     // One option per kind of input, in the order of the kinds.
     for (std::size_t kind = 0; kind < input_kind_count(); ++kind) {

@@ -11,8 +11,10 @@
 
 namespace {
 
-// Large enough that a 16 MB tape takes a few hundred reads.
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// On the stack, and small enough to stay within the pages that the rest of a run uses
+// there anyway: a larger one costs a small tape a page fault more, which takes longer
+// than the few more reads of a large tape.
+constexpr std::size_t kReadChunkBytes = 8 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -204,6 +204,14 @@ void OutputFile::commit()
     }
 
     const int directory = target_.directory.get();
+    // A path that names nothing yet gets the complete file straight away: a link never
+    // replaces a file that another run put there meanwhile, and leaves no temporary name.
+    // Where it fails, for that or any other cause, the file is named as below.
+    if (unnamed_ && !target_.exists && link_unnamed_file(target_.name.c_str()) == 0) {
+        unnamed_.reset();
+        committed_ = true;
+        return;
+    }
     if (unnamed_) {
         int error = EEXIST;
         {

@@ -12,7 +12,8 @@
 // The generated file on its way to its path: opened for the path, written in pieces, and
 // made visible by commit. A regular file (new, existing, or behind symbolic links) is
 // written into an unnamed file in its directory, which gets a name only when it is
-// complete and closed and is then renamed over the path, so that a failed, interrupted
+// complete and closed, as the path itself where that names nothing yet and else under a
+// temporary name that is then renamed over the path, so that a failed, interrupted
 // or killed run leaves the path as it was and no temporary file (but for a SIGKILL
 // between that name and the rename, which nothing can hold back). Where the file system
 // has no unnamed files, a named temporary file is used, removed on failure and on
