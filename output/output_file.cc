@@ -204,17 +204,19 @@ void OutputFile::commit()
     }
 
     const int directory = target_.directory.get();
-    // A path that names nothing yet gets the complete file straight away: a link never
-    // replaces a file that another run put there meanwhile, and leaves no temporary name.
-    // Where it fails, for that or any other cause, the file is named as below.
-    if (unnamed_ && !target_.exists && link_unnamed_file(target_.name.c_str()) == 0) {
-        unnamed_.reset();
-        committed_ = true;
-        return;
-    }
     if (unnamed_) {
-        int error = EEXIST;
-        {
+        // A path that names nothing yet gets the complete file straight away: a link never
+        // replaces a file that another run put there meanwhile, and leaves no temporary
+        // name. Where it fails for any cause but the lack of a way to name the file, the
+        // file is named as a replaced one is.
+        int error = target_.exists ? EEXIST : link_unnamed_file(target_.name.c_str());
+        if (error == 0) {
+            unnamed_.reset();
+            committed_ = true;
+            return;
+        }
+        if (error != kNoWayToName) {
+            error = EEXIST;
             // From its first name to its last the file is complete; no signal that can be
             // held back may end the run between the two and leave the temporary name behind.
             const SignalBlock hold_signals;

@@ -207,22 +207,30 @@ TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
     plain.directory = reference.path();
     ASSERT_EQ(run_program::run(args, plain).status, 0);
     const std::string expected = read_file(reference / "out.c");
+    const mode_t new_file_mode = mode_of(reference / "out.c");
 
+    // A new file is linked under its own name, a replaced one under a temporary name
+    // first; without /proc neither is tried twice.
     const struct {
         const char* name;
+        bool replaces;
         bool without_proc;
         const char* refusals;
     } cases[] = {
-        {"linked through /proc", false, "descriptor\n"},
-        {"without /proc, copied into a named temporary file", true, "descriptor\nproc\n"},
+        {"replacing, linked through /proc", true, false, "descriptor\n"},
+        {"replacing, without /proc, copied into a named temporary file", true, true, "descriptor\nproc\n"},
+        {"a new file, linked through /proc", false, false, "descriptor\n"},
+        {"a new file, without /proc, copied into a named temporary file", false, true, "descriptor\nproc\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         TempDir marks;
         write_file(dir / "in.ptap", kTinyTape);
-        write_file(dir / "out.c", "old\n");
-        chmod((dir / "out.c").c_str(), 0640);
+        if (c.replaces) {
+            write_file(dir / "out.c", "old\n");
+            chmod((dir / "out.c").c_str(), 0640);
+        }
         const std::string mark = (marks / "refusals").string();
         run_program::Options options;
         options.directory = dir.path();
@@ -238,9 +246,36 @@ TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(read_file(mark), c.refusals);
         EXPECT_EQ(read_file(dir / "out.c"), expected);
-        EXPECT_EQ(mode_of(dir / "out.c"), 0640u);
+        EXPECT_EQ(mode_of(dir / "out.c"), c.replaces ? 0640u : new_file_mode);
         EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
     }
+}
+
+// Another run may create the path between recmint's look at it and the naming of the
+// new file: the link under the path's own name fails then, and the complete file replaces
+// the other one as any earlier file.
+TEST(OutputFile, AFileThatAppearsAtThePathMeanwhileIsReplaced)
+{
+    TempDir reference;
+    write_file(reference / "in.ptap", kTinyTape);
+    const std::vector<std::string> args = {"-pt", "in.ptap", "-cs", "out.c", "-cid", "tiny"};
+    run_program::Options plain;
+    plain.directory = reference.path();
+    ASSERT_EQ(run_program::run(args, plain).status, 0);
+
+    TempDir dir;
+    write_file(dir / "in.ptap", kTinyTape);
+    run_program::Options options;
+    options.directory = dir.path();
+    options.binary = RECMINT_DYNAMIC_BINARY;
+    options.in_child = [] {
+        setenv("LD_PRELOAD", RECMINT_PATH_APPEARS, 1);
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    };
+    const run_program::Result result = run_program::run(args, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(dir / "out.c"), read_file(reference / "out.c"));
+    EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
 }
 
 } // namespace
