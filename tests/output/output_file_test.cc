@@ -197,17 +197,26 @@ TEST(OutputFile, FileSizeLimitHitHalfWayIsAWriteError)
 
 // A tape of one block of two words at 01000 and an end block.
 const std::string kTinyTape("\0\0\0\0\1\0\12\0\0\2\240\0\240\0\263\1\0\6\0\0\2\367", 22);
+const std::vector<std::string> kTinyTapeArgs = {"-pt", "in.ptap", "-cs", "out.c", "-cid", "tiny"};
 
-TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
+// The file a plain run makes of the tiny tape, as a new file.
+struct PlainOutput {
+    std::string text;
+    mode_t mode = 0;
+};
+PlainOutput plain_output_of_tiny_tape()
 {
     TempDir reference;
     write_file(reference / "in.ptap", kTinyTape);
-    const std::vector<std::string> args = {"-pt", "in.ptap", "-cs", "out.c", "-cid", "tiny"};
     run_program::Options plain;
     plain.directory = reference.path();
-    ASSERT_EQ(run_program::run(args, plain).status, 0);
-    const std::string expected = read_file(reference / "out.c");
-    const mode_t new_file_mode = mode_of(reference / "out.c");
+    EXPECT_EQ(run_program::run(kTinyTapeArgs, plain).status, 0);
+    return {read_file(reference / "out.c"), mode_of(reference / "out.c")};
+}
+
+TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
+{
+    const PlainOutput plain = plain_output_of_tiny_tape();
 
     // A new file is linked under its own name, a replaced one under a temporary name
     // first; without /proc neither is tried twice.
@@ -242,11 +251,11 @@ TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
             if (c.without_proc)
                 setenv("NO_DESCRIPTOR_LINKS_NO_PROC", "1", 1);
         };
-        const run_program::Result result = run_program::run(args, options);
+        const run_program::Result result = run_program::run(kTinyTapeArgs, options);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(read_file(mark), c.refusals);
-        EXPECT_EQ(read_file(dir / "out.c"), expected);
-        EXPECT_EQ(mode_of(dir / "out.c"), c.replaces ? 0640u : new_file_mode);
+        EXPECT_EQ(read_file(dir / "out.c"), plain.text);
+        EXPECT_EQ(mode_of(dir / "out.c"), c.replaces ? 0640u : plain.mode);
         EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
     }
 }
@@ -256,13 +265,7 @@ TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
 // the other one as any earlier file.
 TEST(OutputFile, AFileThatAppearsAtThePathMeanwhileIsReplaced)
 {
-    TempDir reference;
-    write_file(reference / "in.ptap", kTinyTape);
-    const std::vector<std::string> args = {"-pt", "in.ptap", "-cs", "out.c", "-cid", "tiny"};
-    run_program::Options plain;
-    plain.directory = reference.path();
-    ASSERT_EQ(run_program::run(args, plain).status, 0);
-
+    const PlainOutput plain = plain_output_of_tiny_tape();
     TempDir dir;
     write_file(dir / "in.ptap", kTinyTape);
     run_program::Options options;
@@ -272,9 +275,9 @@ TEST(OutputFile, AFileThatAppearsAtThePathMeanwhileIsReplaced)
         setenv("LD_PRELOAD", RECMINT_PATH_APPEARS, 1);
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     };
-    const run_program::Result result = run_program::run(args, options);
+    const run_program::Result result = run_program::run(kTinyTapeArgs, options);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read_file(dir / "out.c"), read_file(reference / "out.c"));
+    EXPECT_EQ(read_file(dir / "out.c"), plain.text);
     EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
 }
 
