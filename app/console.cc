@@ -20,6 +20,7 @@ void Console::begin()
 
 void Console::report(std::string_view text)
 {
+    errno = 0; // a short write that names no cause is reported as EIO
     const std::size_t written = std::fwrite(text.data(), 1, text.size(), report_stream_);
     if (report_stream_ == stdout && (written != text.size() || std::ferror(stdout)) && standard_output_error_ == 0)
         standard_output_error_ = errno != 0 ? errno : EIO;
@@ -27,6 +28,7 @@ void Console::report(std::string_view text)
 
 void Console::write_to_standard_output(std::string_view text)
 {
+    errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && standard_output_error_ == 0)
         standard_output_error_ = errno != 0 ? errno : EIO;
 }

@@ -33,10 +33,10 @@ std::optional<std::tm> local_time_by_system_zone(std::time_t moment)
     const int fd = open("/etc/localtime", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    // Zone files are a few KiB, the largest under 4 KiB; a larger buffer on the stack
-    // would cost every run a page fault. One that fills the buffer may be longer, and is
-    // left to the library; a short read of a regular file is its end, and a cut one fails
-    // the reading of its counts.
+    // Zone files are a few KiB: those that tzdata installs are under 4 KiB today, the
+    // largest 3.9 KiB. A larger buffer on the stack would cost every run a page fault. A
+    // file that fills the buffer may be longer, and is left to the library; a short read
+    // of a regular file is its end, and a cut one fails the reading of its counts.
     char buffer[4 * 1024];
     const ssize_t length = read(fd, buffer, sizeof buffer);
     close(fd);

@@ -77,8 +77,8 @@ std::size_t MemoryImage::count_valid_from(std::size_t index) const
     std::size_t word = index / kFlagsPerWord;
     // The flags below index in its own flag word do not count.
     const FlagWord from_index = cells_->valid[word] >> (index % kFlagsPerWord);
-    // A popcount without the instruction for it is a dozen steps, and a call into the C
-    // runtime: only the words that hold a flag are counted.
+    // A popcount without the instruction for it is a dozen steps, and a library call:
+    // only the words that hold a flag are counted.
     std::size_t count = from_index != 0 ? static_cast<std::size_t>(std::popcount(from_index)) : 0;
     while ((word = next_used_word(word + 1)) < kFlagWords)
         count += static_cast<std::size_t>(std::popcount(cells_->valid[word]));

@@ -205,10 +205,10 @@ void OutputFile::commit()
 
     const int directory = target_.directory.get();
     if (unnamed_) {
-        // A path that names nothing yet gets the complete file straight away: a link never
-        // replaces a file that another run put there meanwhile, and leaves no temporary
-        // name. Where it fails for any cause but the lack of a way to name the file, the
-        // file is named as a replaced one is.
+        // A path that names nothing yet gets the complete file straight away, with no
+        // temporary name. Where another run put a file there meanwhile, the link fails with
+        // EEXIST, and the file replaces that one as it would any earlier file; so it does
+        // after any other failure but the lack of a way to name the file, which copies it.
         int error = target_.exists ? EEXIST : link_unnamed_file(target_.name.c_str());
         if (error == 0) {
             unnamed_.reset();

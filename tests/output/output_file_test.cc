@@ -267,17 +267,22 @@ TEST(OutputFile, AFileThatAppearsAtThePathMeanwhileIsReplaced)
 {
     const PlainOutput plain = plain_output_of_tiny_tape();
     TempDir dir;
+    TempDir marks;
     write_file(dir / "in.ptap", kTinyTape);
+    const std::string mark = (marks / "appeared").string();
     run_program::Options options;
     options.directory = dir.path();
     options.binary = RECMINT_DYNAMIC_BINARY;
-    options.in_child = [] {
+    options.in_child = [&] {
         setenv("LD_PRELOAD", RECMINT_PATH_APPEARS, 1);
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        setenv("PATH_APPEARS_MARK", mark.c_str(), 1);
     };
     const run_program::Result result = run_program::run(kTinyTapeArgs, options);
     EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(mark), "appeared\n"); // one link under the path's own name, refused
     EXPECT_EQ(read_file(dir / "out.c"), plain.text);
+    EXPECT_EQ(mode_of(dir / "out.c"), plain.mode);
     EXPECT_EQ(dir.listing(), "in.ptap\nout.c\n");
 }
 
