@@ -33,10 +33,6 @@ void report_doubts(const ListingReader& reader, ListingReport& report)
     report.listed_start = reader.listed_end();
 }
 
-} // namespace
-
-namespace {
-
 enum class ReadResult { kRead, kFailed, kNoNumberedLine };
 
 // Scans and stores the listing piece by piece, up to its end or its symbol table section.
@@ -60,10 +56,6 @@ ReadResult read_listing(int fd, ListingReader& reader)
         return ReadResult::kFailed; // errno still holds the read's
     return numbered ? ReadResult::kRead : ReadResult::kNoNumberedLine;
 }
-
-} // namespace
-
-namespace {
 
 InputLook look_at_listing_start(int fd)
 {

@@ -43,10 +43,6 @@ void judge_whole_tape(const PapertapeBlocks& blocks, TapeReport& report)
         report.first_block_after_end = blocks.first_after_end_block();
 }
 
-} // namespace
-
-namespace {
-
 InputLook look_at_tape_start(std::span<const std::uint8_t> start, bool whole_file)
 {
     // A scratch image: the bytes are read as a tape would be, and nothing of them is kept.

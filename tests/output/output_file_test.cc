@@ -214,6 +214,23 @@ PlainOutput plain_output_of_tiny_tape()
     return {read_file(reference / "out.c"), mode_of(reference / "out.c")};
 }
 
+// Options that run the dynamically linked recmint (a static program ignores LD_PRELOAD)
+// in dir with library preloaded and the given variables set.
+run_program::Options preloading(const TempDir& dir, const char* library,
+                                std::vector<std::pair<const char*, std::string>> variables)
+{
+    run_program::Options options;
+    options.directory = dir.path();
+    options.binary = RECMINT_DYNAMIC_BINARY;
+    options.in_child = [library, variables = std::move(variables)] {
+        setenv("LD_PRELOAD", library, 1);
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        for (const auto& [name, value] : variables)
+            setenv(name, value.c_str(), 1);
+    };
+    return options;
+}
+
 TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
 {
     const PlainOutput plain = plain_output_of_tiny_tape();
@@ -241,17 +258,11 @@ TEST(OutputFile, AFileTheKernelWillNotLinkByItsDescriptorIsNamedAnotherWay)
             chmod((dir / "out.c").c_str(), 0640);
         }
         const std::string mark = (marks / "refusals").string();
-        run_program::Options options;
-        options.directory = dir.path();
-        options.binary = RECMINT_DYNAMIC_BINARY;
-        options.in_child = [&] {
-            setenv("LD_PRELOAD", RECMINT_NO_DESCRIPTOR_LINKS, 1);
-            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-            setenv("NO_DESCRIPTOR_LINKS_MARK", mark.c_str(), 1);
-            if (c.without_proc)
-                setenv("NO_DESCRIPTOR_LINKS_NO_PROC", "1", 1);
-        };
-        const run_program::Result result = run_program::run(kTinyTapeArgs, options);
+        std::vector<std::pair<const char*, std::string>> variables = {{"NO_DESCRIPTOR_LINKS_MARK", mark}};
+        if (c.without_proc)
+            variables.emplace_back("NO_DESCRIPTOR_LINKS_NO_PROC", "1");
+        const run_program::Result result =
+            run_program::run(kTinyTapeArgs, preloading(dir, RECMINT_NO_DESCRIPTOR_LINKS, std::move(variables)));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(read_file(mark), c.refusals);
         EXPECT_EQ(read_file(dir / "out.c"), plain.text);
@@ -270,15 +281,8 @@ TEST(OutputFile, AFileThatAppearsAtThePathMeanwhileIsReplaced)
     TempDir marks;
     write_file(dir / "in.ptap", kTinyTape);
     const std::string mark = (marks / "appeared").string();
-    run_program::Options options;
-    options.directory = dir.path();
-    options.binary = RECMINT_DYNAMIC_BINARY;
-    options.in_child = [&] {
-        setenv("LD_PRELOAD", RECMINT_PATH_APPEARS, 1);
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        setenv("PATH_APPEARS_MARK", mark.c_str(), 1);
-    };
-    const run_program::Result result = run_program::run(kTinyTapeArgs, options);
+    const run_program::Result result =
+        run_program::run(kTinyTapeArgs, preloading(dir, RECMINT_PATH_APPEARS, {{"PATH_APPEARS_MARK", mark}}));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(read_file(mark), "appeared\n"); // one link under the path's own name, refused
     EXPECT_EQ(read_file(dir / "out.c"), plain.text);
